@@ -1,0 +1,22 @@
+/*
+ * fyn1.h - public interface of Fyn1, the search engine.
+ *
+ * Usable from C and C++. Every exported function is declared on one line
+ * that begins with FYN_API; the build derives the library's export list from
+ * those lines. Fyn1 reaches the storage engine only through the exports of
+ * Zul1 (zul1.h); the host starts Zul1 with INIT_SYST before the first call of
+ * either library.
+ */
+#ifndef FYN1_H
+#define FYN1_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define FYN_API extern "C" __attribute__((visibility("default")))
+#else
+#define FYN_API extern __attribute__((visibility("default")))
+#endif
+
+#endif /* FYN1_H */
