@@ -1,0 +1,103 @@
+// The arena: bump allocation, remnants, chunk limits.
+#include <gtest/gtest.h>
+
+#include "storage/engine/arena.h"
+#include "storage/messages.h"
+#include "support/message_recorder.h"
+
+using zul::Arena;
+
+namespace {
+
+class ArenaTest : public ::testing::Test {
+protected:
+    void SetUp() override { arena.init(40); }
+    void TearDown() override { arena.free(); }
+    char *take(int32_t n) { return static_cast<char *>(arena.alloc(n)); }
+    Arena arena;
+};
+
+TEST_F(ArenaTest, FirstRequestTakesAChunkAndTheNextFollowsIt) {
+    EXPECT_EQ(arena.chunkCount(), 0);
+    char *a = take(10);
+    EXPECT_EQ(arena.chunkCount(), 1);
+    EXPECT_EQ(a, arena.chunk(0));
+    char *b = take(10);
+    EXPECT_EQ(b, a + 10);
+    EXPECT_EQ(arena.bytesUsed(), 20);
+    EXPECT_EQ(arena.firstRemnant(), nullptr);
+}
+
+TEST_F(ArenaTest, ExactFitIsServedFromTheCurrentChunk) {
+    take(32000);
+    char *b = take(760);
+    EXPECT_EQ(arena.chunkCount(), 1);
+    EXPECT_EQ(b, arena.chunk(0) + 32000);
+    EXPECT_EQ(arena.bytesUsed(), Arena::kChunkSize);
+}
+
+TEST_F(ArenaTest, RestBecomesRemnantTakenWholeOrCut) {
+    take(Arena::kChunkSize - 100);
+    char *rest = arena.chunk(0) + (Arena::kChunkSize - 100);
+    take(200);  // does not fit: the 100 bytes become a remnant
+    EXPECT_EQ(arena.chunkCount(), 2);
+    ASSERT_EQ(arena.firstRemnant(), rest);
+    EXPECT_EQ(Arena::remnantLength(rest), 100);
+
+    take(Arena::kChunkSize - 200 - 40);  // leave 40 in the new chunk
+    char *c = take(50);                  // 50 does not fit the 40; the remnant is cut
+    EXPECT_EQ(c, rest + 50);
+    EXPECT_EQ(Arena::remnantLength(rest), 50);
+    char *d = take(45);  // 50 - 45 < 32: the remnant is handed out whole
+    EXPECT_EQ(d, rest);
+    // The 40 bytes of the second chunk were never needed: still the cursor.
+    EXPECT_EQ(arena.firstRemnant(), nullptr);
+    EXPECT_EQ(arena.chunkCount(), 2);
+}
+
+TEST_F(ArenaTest, SmallRestMakesNoRemnant) {
+    take(Arena::kChunkSize - 20);
+    take(100);
+    EXPECT_EQ(arena.firstRemnant(), nullptr);
+    EXPECT_EQ(arena.chunkCount(), 2);
+}
+
+TEST_F(ArenaTest, LargeRequestGetsItsOwnBlock) {
+    char *a = take(10);
+    auto *big = static_cast<char *>(arena.alloc(64000));
+    big[63999] = 1;
+    EXPECT_EQ(arena.chunkCount(), 2);
+    EXPECT_EQ(take(10), a + 10);  // the current chunk goes on
+}
+
+TEST_F(ArenaTest, FullChunkTableShowsLowMemoryAndThrows) {
+    dbe::test::MessageRecorder recorder;
+    for (int i = 0; i < 40; ++i) take(Arena::kChunkSize);
+    EXPECT_THROW(take(Arena::kChunkSize), zul::OutOfMemory);
+    ASSERT_EQ(recorder.count(), 1u);
+    EXPECT_EQ(recorder.last().text, zul::msg::kLowMemory);
+    EXPECT_EQ(recorder.last().caption, zul::msg::kLowMemoryCaption);
+    EXPECT_EQ(recorder.last().style, 0);
+}
+
+TEST_F(ArenaTest, ZeroedBlocksAreAlignedAndCleared) {
+    take(3);
+    auto *p = static_cast<unsigned char *>(arena.allocZeroed(24));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(p[i], 0);
+}
+
+TEST(ArenaLifecycle, FreeResetsAndReinitWorks) {
+    Arena a;
+    a.init(2);
+    a.alloc(100);
+    a.free();
+    EXPECT_FALSE(a.initialised());
+    EXPECT_EQ(a.chunkCount(), 0);
+    a.free();  // harmless twice
+    a.init(2);
+    EXPECT_NE(a.alloc(5), nullptr);
+    a.free();
+}
+
+}  // namespace
