@@ -43,4 +43,14 @@ ZUL_API void zul_set_pump(zul_pump_fn fn, void *ctx);
 typedef void (*zul_progress_fn)(void *ctx, void *window, const char *text_cp1251);
 ZUL_API void zul_set_progress_handler(zul_progress_fn fn, void *ctx);
 
+/* ---- Engine start and stop ------------------------------------------- */
+
+/* ---- Single dictionaries ---------------------------------------------- */
+
+/* ---- Word recoding into 5-bit codes ----------------------------------- */
+
+/* ---- Tables, pools and the loader ------------------------------------- */
+
+/* ---- Statement language ----------------------------------------------- */
+
 #endif /* ZUL1_H */
