@@ -49,6 +49,15 @@ ZUL_API void zul_set_progress_handler(zul_progress_fn fn, void *ctx);
 
 /* ---- Word recoding into 5-bit codes ----------------------------------- */
 
+/* Codes a CP1251 word into the raw codes of text-mode-0 dictionaries.
+ * text is replaced in place by its character codes (pass a copy); output
+ * must hold 2 * strlen(text) + 1 bytes. strict 1: a character without a
+ * code gives 0; strict 0: it is coded as a blank. Result 1 when coded. */
+ZUL_API int32_t _prkdWord(char *text, char *output, int32_t strict);
+/* Decodes a coded word into CP1251 text; output must hold
+ * strlen(coded) + 1 bytes. */
+ZUL_API void _backWord(const char *coded, char *output);
+
 /* ---- Tables, pools and the loader ------------------------------------- */
 
 /* ---- Statement language ----------------------------------------------- */
