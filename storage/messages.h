@@ -20,8 +20,45 @@ inline const char *const kLowMemory = "Недостаточно памяти - �
 inline const char *const kLowMemoryCaption = "Внимание ошибка!"_cp1251;
 
 // ---- Engine start and stop, configuration ---------------------------------
+// Captions: the operations that raise the messages below.
+inline const char *const kInitSystCaption = "INIT_SYST"_cp1251;
+inline const char *const kInitZulCaption = "INITzul"_cp1251;
+inline const char *const kReadFieldTypesCaption = "ReadFieldTypes"_cp1251;
+inline const char *const kReadPulCaption = "ReadPul"_cp1251;
+inline const char *const kReadPznCaption = "ReadPZN"_cp1251;
+inline const char *const kParseTableFieldsCaption = "ParseTableFields"_cp1251;
+inline const char *const kParseKeyCaption = "ParseKey"_cp1251;
+inline const char *const kSpFieldCaption = "SpField"_cp1251;
+
+// The configuration reader's own messages.
+inline const char *const kPoolCountBad = "Неверно указано число пулов в начале файла конф."_cp1251;
+inline const char *const kBadPoolModel = "%s - неверная модель пула таблиц"_cp1251;
+inline const char *const kTableLimitReached = "Исчерпан лимит таблиц"_cp1251;
+inline const char *const kWrongDictionaryCount = "Задано неверное число словарей для пула"_cp1251;
+inline const char *const kDictionaryLimitReached = "Исчерпан лимит словарей"_cp1251;
+inline const char *const kUnknownFieldName = "Неизвестное имя поля: %s"_cp1251;
+// Shown in a plain box by the TXT kind's packing codec.
+inline const char *const kTxtNotPacked = "Поле типа TXT в ZUL_ARX.INI долно сохраняться через ПЗН"_cp1251;
+inline const char *const kTxtNotPackedCaption = "Внимание! Ошибка!"_cp1251;
+
+// Refusals of inputs that would not fit the engine's fields and tables.
+inline const char *const kSystemPathTooLong = "Слишком длинный путь к системной папке: %s"_cp1251;
+inline const char *const kConfigNotFound = "Не найден файл конфигурации %s"_cp1251;
+inline const char *const kConfigEndsEarly = "Неожиданный конец файла конфигурации"_cp1251;
+inline const char *const kConfigBadLine = "Неверная строка файла конфигурации: %s"_cp1251;
+inline const char *const kConfigNameTooLong = "Слишком длинное имя в файле конфигурации: %s"_cp1251;
+inline const char *const kBadFieldParameter = "Неверный параметр A поля %s"_cp1251;
+inline const char *const kTooManyFieldTypes = "Слишком много описаний полей"_cp1251;
+inline const char *const kBadDictionaryLimit = "Неверно указан лимит словарей: %s"_cp1251;
+inline const char *const kBadTableLimit = "Неверно указан лимит таблиц: %s"_cp1251;
+inline const char *const kTooManyValueEntries = "Слишком много строк в списке значений пула"_cp1251;
+inline const char *const kTooManyKeys = "Слишком много ключей в таблице %s"_cp1251;
+inline const char *const kKeyTooLong = "Слишком длинный ключ в таблице %s"_cp1251;
+inline const char *const kNoPackedForm = "Поле %s не может храниться в таблице модели L"_cp1251;
 
 // ---- Dictionary page store ------------------------------------------------
+inline const char *const kPageOverflow = "Переполнение числа страниц в словаре!"_cp1251;
+inline const char *const kPageOverflowCaption = "Аварийная ситуация!"_cp1251;
 
 // ---- Dictionary services --------------------------------------------------
 

@@ -1,0 +1,112 @@
+// The engine state: everything the table layer keeps from start to stop,
+// carved (once per header) from the header arena, and the process-wide
+// values beside it.
+//
+// Pool numbers run 0..9 (group one) and 10..19 (group two). The per-pool
+// arrays of first tables and first page sets have one slot more than there
+// are pools: slot p + 1 holds the end of pool p, and slot 20 the end of the
+// last pool read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <type_traits>
+
+#include "storage/engine/arena.h"
+#include "storage/engine/field_definition.h"
+#include "storage/engine/pool_value_list.h"
+#include "storage/engine/table_descriptor.h"
+
+namespace zul {
+
+struct PageSet;
+struct DictionaryState;
+
+inline constexpr int32_t kPoolCount = 20;
+inline constexpr int32_t kPoolSlots = kPoolCount + 1;
+inline constexpr int32_t kGroupTwoFirstPool = 10;
+inline constexpr int32_t kMaxPoolsPerGroup = 10;
+// Page sets beyond the configured dictionary limit: the single dictionaries'
+// share of the page-set array.
+inline constexpr int32_t kExtraPageSets = 100;
+// The configured dictionary limit keeps room for those within 16 bits.
+inline constexpr int32_t kMaxDictionaryLimit = 32767 - kExtraPageSets;
+inline constexpr int32_t kMaxTableLimit = 32767;
+// Bytes of the data folder: at most 79 characters and a terminator.
+inline constexpr int32_t kDataFolderSize = 80;
+inline constexpr int32_t kCurrentFieldNameSize = 200;
+// The statement language's work buffer.
+inline constexpr int32_t kStatementWorkSize = 32040;
+
+enum class PoolModel : uint8_t { L = 0, S = 1 };
+
+struct EngineState {
+    Arena mainArena;                   // everything built from the configuration
+    Arena poolArenas[kPoolCount];
+    Arena setArena;                    // dictionary sets with administrator and user parts
+    Arena savedMainArena;              // the main arena while a temporary one is in force
+    uint8_t temporaryArena;            // 1 between _SetAlterP and _RestAlterP
+    int32_t fetchState[5];
+    uint8_t poolEmpty[kPoolSlots];     // 1: the pool holds no data
+    int32_t poolFirstDictionary[kPoolSlots];
+    int32_t poolFirstTable[kPoolSlots];
+    PoolModel poolModel[kPoolCount];
+    uint8_t setWorkByte;
+    std::FILE *poolFiles[kPoolCount];
+    int32_t poolLoadCounters[kPoolCount];
+    PoolValueList *poolValueLists[kPoolCount];  // model "S" pools only
+    int8_t groupSizes[2];              // pools numbered from 0, pools numbered from 10
+
+    PageSet *pageSets;                 // dictionary limit + 100 page sets
+    int32_t pageSetCount;
+    int32_t dictionaryLimit;
+
+    uint16_t currentStatement;         // 0xFFFF: none
+    uint8_t statementFlag;
+
+    Table **tables;                    // tableLimit entries
+    int32_t tableLimit;
+    char dataFolder[kDataFolderSize];  // the base folder, e.g. "data\"
+
+    int16_t typeCount;
+    FieldDefinition *fieldTypes[kMaxFieldTypes];
+    int32_t dateTypeIndex;             // -1: no date field
+
+    std::FILE *loadFile;               // the loader's run file
+    char currentFieldName[kCurrentFieldNameSize];
+    TableField *currentField;
+    int32_t valueIteration[5];
+    uint8_t loading;
+    uint16_t pageHintSeed;
+    int32_t statementWord;
+    DictionaryState *dictionaryState;
+    uint8_t activeDictionary;          // handle + 1, 0 for the table dictionaries
+
+    // The engine made the header arena itself (the caller left word 22 at 0)
+    // and gives it back at _ENDzul.
+    uint8_t ownsHeaderArena;
+};
+
+// The state lives in the first chunk of its header arena and is never
+// destroyed: its memory goes back with the arena.
+static_assert(std::is_trivially_destructible_v<EngineState>);
+static_assert(sizeof(EngineState) <= static_cast<std::size_t>(Arena::kChunkSize));
+
+// Process-wide values of the engine.
+struct EngineGlobals {
+    uintptr_t *currentHeader = nullptr;      // the last header the engine was given
+    EngineState *currentState = nullptr;
+    uintptr_t *systemHeader = nullptr;       // made by INIT_SYST
+    DictionaryState *systemDictionaryState = nullptr;
+    char *statementWork = nullptr;           // kStatementWorkSize bytes while started
+    int32_t statementWorkIndex = -1;
+};
+
+EngineGlobals &engineGlobals();
+
+// The engine state of a header (word 23), or null.
+EngineState *engineStateOf(const uintptr_t *header);
+// The header arena of a header (word 22), or null.
+Arena *headerArenaOf(const uintptr_t *header);
+
+}  // namespace zul
