@@ -1,0 +1,266 @@
+// Start and stop of the engine: INIT_SYST / STOP_SYST for the host, the
+// table layer's _INITzul / _ENDzul on a header, and the temporary main
+// arena of _SetAlterP / _RestAlterP.
+//
+// A header's engine state is carved once from its header arena (it is the
+// arena's first block, at the start of its first chunk) and reused by every
+// later start on the same header, so that starting and stopping the same
+// header again and again needs no more memory.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "common/host_hooks.h"
+#include "common/system_files.h"
+#include "storage/dict/dictionary_state.h"
+#include "storage/engine/configuration_reader.h"
+#include "storage/engine/engine_state.h"
+#include "storage/engine/error_box.h"
+#include "storage/messages.h"
+#include "zul1.h"
+
+namespace zul {
+namespace {
+
+// The configuration a started system looks for.
+constexpr const char *kSystemConfiguration = "*zul_arx.ini";
+
+void showLowMemory() { dbe::showMessage(msg::kLowMemory, msg::kLowMemoryCaption, dbe::kStylePlain); }
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+uintptr_t *orCurrent(uintptr_t *header) { return header ? header : engineGlobals().currentHeader; }
+
+// Gives back what the state holds: open files, pool arenas, the dictionary
+// set arena, the main arena (and the saved one while a temporary arena is
+// in force). The state's own memory stays with the header arena.
+void releaseState(EngineState &state) {
+    for (int32_t p = 0; p < kPoolCount; ++p) {
+        if (state.poolFiles[p]) std::fclose(state.poolFiles[p]);
+        state.poolFiles[p] = nullptr;
+        if (state.poolArenas[p].initialised()) state.poolArenas[p].free();
+        state.poolEmpty[p] = 1;
+    }
+    if (state.loadFile) std::fclose(state.loadFile);
+    state.loadFile = nullptr;
+    if (state.setArena.initialised()) state.setArena.free();
+    if (state.temporaryArena && state.savedMainArena.initialised()) state.savedMainArena.free();
+    state.temporaryArena = 0;
+    state.mainArena.free();
+}
+
+void endEngine(uintptr_t *header) {
+    EngineState *state = engineStateOf(header);
+    if (!state) return;
+    EngineGlobals &g = engineGlobals();
+    std::free(g.statementWork);
+    g.statementWork = nullptr;
+    g.statementWorkIndex = -1;
+
+    releaseState(*state);
+    const bool ownsArena = state->ownsHeaderArena != 0;
+    header[ZUL_HEADER_ENGINE] = 0;
+    if (g.currentState == state) g.currentState = nullptr;
+    if (ownsArena) {
+        Arena *arena = headerArenaOf(header);
+        arena->free();
+        delete arena;
+        header[ZUL_HEADER_ARENA] = 0;
+    }
+    // A caller's header may go away after its _ENDzul; the current header
+    // falls back to the system's own.
+    if (g.currentHeader == header && header != g.systemHeader) g.currentHeader = g.systemHeader;
+}
+
+// Starts the table layer on header. False when memory ran out; the header
+// is then as before (no engine state).
+bool startEngine(uintptr_t *header, const char *pattern) {
+    EngineGlobals &g = engineGlobals();
+    Arena *headerArena = headerArenaOf(header);
+    bool ownsArena = false;
+    if (!headerArena) {
+        headerArena = new (std::nothrow) Arena();
+        if (!headerArena) {
+            showLowMemory();
+            return false;
+        }
+        try {
+            headerArena->init(Arena::kHeaderCapacity);
+        } catch (const OutOfMemory &) {
+            delete headerArena;
+            return false;
+        }
+        header[ZUL_HEADER_ARENA] = reinterpret_cast<uintptr_t>(headerArena);
+        ownsArena = true;
+    }
+
+    void *memory = nullptr;
+    try {
+        memory = headerArena->chunkCount() > 0 ? headerArena->chunk(0)
+                                               : headerArena->allocZeroed(static_cast<int32_t>(sizeof(EngineState)));
+    } catch (const OutOfMemory &) {
+        if (ownsArena) {
+            headerArena->free();
+            delete headerArena;
+            header[ZUL_HEADER_ARENA] = 0;
+        }
+        return false;
+    }
+    auto *state = new (memory) EngineState();
+    state->ownsHeaderArena = ownsArena ? 1 : 0;
+    header[ZUL_HEADER_ENGINE] = reinterpret_cast<uintptr_t>(state);
+    g.currentHeader = header;
+    g.currentState = state;
+    if (header == g.systemHeader) state->dictionaryState = g.systemDictionaryState;
+
+    try {
+        state->mainArena.init(Arena::kMainCapacity);
+        for (uint8_t &empty : state->poolEmpty) empty = 1;
+        state->dateTypeIndex = -1;
+        state->currentStatement = 0xFFFF;
+
+        std::string path = pattern ? dbe::findConfigFile(pattern) : std::string();
+        std::unique_ptr<std::FILE, FileCloser> file(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
+        if (file) {
+            readConfiguration(*state, file.get());
+        } else {
+            ErrorBox(formatMessage(msg::kConfigNotFound, pattern ? pattern : ""), msg::kInitZulCaption);
+            configureEmpty(*state);
+        }
+        if (!g.statementWork) {
+            g.statementWork = static_cast<char *>(std::malloc(kStatementWorkSize));
+            if (!g.statementWork) {
+                showLowMemory();
+                throw OutOfMemory{};
+            }
+            g.statementWorkIndex = -1;
+        }
+        return true;
+    } catch (const OutOfMemory &) {
+    } catch (const std::bad_alloc &) {
+        showLowMemory();
+    }
+    endEngine(header);
+    return false;
+}
+
+}  // namespace
+}  // namespace zul
+
+using zul::engineGlobals;
+using zul::engineStateOf;
+
+ZUL_API uintptr_t INIT_SYST(const char *systemFolder) {
+    zul::EngineGlobals &g = engineGlobals();
+    if (g.systemHeader) return reinterpret_cast<uintptr_t>(g.systemDictionaryState);
+    const char *folder = systemFolder ? systemFolder : "";
+    const std::size_t length = ::strnlen(folder, zul::kSystemFolderSize);
+    if (length >= zul::kSystemFolderSize) {
+        zul::ErrorBox(zul::formatMessage(zul::msg::kSystemPathTooLong, folder), zul::msg::kInitSystCaption);
+        return 0;
+    }
+
+    auto *header = static_cast<uintptr_t *>(std::calloc(ZUL_HEADER_WORDS, sizeof(uintptr_t)));
+    auto *dictionaryState = static_cast<zul::DictionaryState *>(std::calloc(1, sizeof(zul::DictionaryState)));
+    auto *headerArena = new (std::nothrow) zul::Arena();
+    bool ok = header && dictionaryState && headerArena;
+    if (ok) {
+        try {
+            headerArena->init(zul::Arena::kHeaderCapacity);
+        } catch (...) {
+            ok = false;
+        }
+    } else {
+        zul::showLowMemory();
+    }
+    if (ok) {
+        header[ZUL_HEADER_ARENA] = reinterpret_cast<uintptr_t>(headerArena);
+        std::memcpy(dictionaryState->systemFolder, folder, length + 1);
+        g.systemHeader = header;
+        g.systemDictionaryState = dictionaryState;
+        ok = zul::startEngine(header, zul::kSystemConfiguration);
+    }
+    if (!ok) {
+        g.systemHeader = nullptr;
+        g.systemDictionaryState = nullptr;
+        if (g.currentHeader == header) g.currentHeader = nullptr;
+        if (headerArena) headerArena->free();
+        delete headerArena;
+        std::free(dictionaryState);
+        std::free(header);
+        return 0;
+    }
+    _DWInitD(dictionaryState);
+    return reinterpret_cast<uintptr_t>(dictionaryState);
+}
+
+ZUL_API void STOP_SYST(void) {
+    zul::EngineGlobals &g = engineGlobals();
+    uintptr_t *header = g.systemHeader;
+    if (!header) return;
+    // The dictionaries are saved while the engine is still whole.
+    _DWEndD(g.systemDictionaryState);
+    zul::endEngine(header);
+    std::free(g.systemDictionaryState);
+    zul::Arena *arena = zul::headerArenaOf(header);
+    if (arena) {
+        arena->free();
+        delete arena;
+    }
+    std::free(header);
+    if (g.currentHeader == header) g.currentHeader = nullptr;
+    g.systemHeader = nullptr;
+    g.systemDictionaryState = nullptr;
+}
+
+ZUL_API void _INITzul(uintptr_t *header, const char *pattern) {
+    header = zul::orCurrent(header);
+    if (!header) return;
+    zul::EngineGlobals &g = engineGlobals();
+    if (zul::EngineState *state = engineStateOf(header)) {
+        // Already started: the header only becomes the current one again.
+        g.currentHeader = header;
+        g.currentState = state;
+        return;
+    }
+    zul::startEngine(header, pattern);
+}
+
+ZUL_API void _ENDzul(uintptr_t *header) { zul::endEngine(zul::orCurrent(header)); }
+
+ZUL_API int32_t _SetAlterP(uintptr_t *header) {
+    header = zul::orCurrent(header);
+    zul::EngineState *state = engineStateOf(header);
+    if (!state) return 1;
+    engineGlobals().currentHeader = header;
+    engineGlobals().currentState = state;
+    if (state->temporaryArena) return 1;
+    zul::Arena temporary;
+    try {
+        temporary.init(zul::Arena::kTemporaryCapacity);
+    } catch (...) {
+        return 1;
+    }
+    state->savedMainArena = state->mainArena;
+    state->mainArena = temporary;
+    state->temporaryArena = 1;
+    return 0;
+}
+
+ZUL_API int32_t _RestAlterP(uintptr_t *header) {
+    header = zul::orCurrent(header);
+    zul::EngineState *state = engineStateOf(header);
+    if (!state) return 1;
+    engineGlobals().currentHeader = header;
+    engineGlobals().currentState = state;
+    if (!state->temporaryArena) return 1;
+    state->mainArena.free();
+    state->mainArena = state->savedMainArena;
+    state->savedMainArena = zul::Arena();
+    state->temporaryArena = 0;
+    return 0;
+}
