@@ -19,7 +19,9 @@
 
 namespace zul {
 
+namespace pages {
 struct PageSet;
+}
 struct DictionaryState;
 
 inline constexpr int32_t kPoolCount = 20;
@@ -57,7 +59,10 @@ struct EngineState {
     PoolValueList *poolValueLists[kPoolCount];  // model "S" pools only
     int8_t groupSizes[2];              // pools numbered from 0, pools numbered from 10
 
-    PageSet *pageSets;                 // dictionary limit + 100 page sets
+    // The page sets of the pools' keys and value dictionaries and of the
+    // dictionary sets: dictionary limit + 100 of them. The configuration
+    // fixes their number; the array is carved by the layer that fills them.
+    pages::PageSet *pageSets;
     int32_t pageSetCount;
     int32_t dictionaryLimit;
 
