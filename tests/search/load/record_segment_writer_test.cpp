@@ -15,7 +15,8 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 uint32_t le32(const Bytes &b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
 fyn::SegmentRecord rec(std::vector<uint32_t> numbers) { return {1, std::move(numbers)}; }
