@@ -1,7 +1,7 @@
 // Every message text and caption of the storage engine, as CP1251 bytes.
 //
 // Texts are written in UTF-8 here and converted while compiling (see
-// common/cp1251_literal.h); what reaches the message sink is byte for byte
+// common/code_page_literal.h); what reaches the message sink is byte for byte
 // the text below. Texts with placeholders are printf formats; they are
 // formatted with formatMessage (storage/engine/error_box.h), which cuts at the
 // message buffer's size.
@@ -10,7 +10,7 @@
 // the code that raises it.
 #pragma once
 
-#include "common/cp1251_literal.h"
+#include "common/code_page_literal.h"
 
 namespace zul::msg {
 using dbe::operator""_cp1251;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/code_page_display.h"
-#include "common/cp1251_literal.h"
+#include "common/code_page_literal.h"
 #include "common/host_hooks.h"
 #include "common/system_files.h"
 #include "zul1.h"

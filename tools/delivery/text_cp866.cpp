@@ -1,6 +1,6 @@
 #include "tools/delivery/text_cp866.h"
 
-#include "search/dataset/cp866_literal.h"
+#include "common/code_page_literal.h"
 
 namespace delivery {
 
@@ -22,7 +22,7 @@ std::optional<std::string> utf8ToCp866Strict(std::string_view s) {
             if ((c & 0xC0) != 0x80) return std::nullopt;
             cp = (cp << 6) | (c & 0x3Fu);
         }
-        int code = fyn::cp866_detail::encode(cp);
+        int code = dbe::cp866Byte(cp);
         if (code < 0) return std::nullopt;
         out.push_back(static_cast<char>(code));
         i += len;
