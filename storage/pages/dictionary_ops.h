@@ -1,0 +1,47 @@
+// The operations behind the dispatcher, on the working root of one request.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/pages/dictionary_request.h"
+#include "storage/pages/trie_access.h"
+#include "storage/pages/word_coding.h"
+
+namespace zul::pages {
+
+struct OpContext {
+    DictionaryEngine &engine;
+    Trie &trie;
+    uint16_t segment;   // the working root's segment
+    TextMode mode;
+    bool kind1;
+    uint8_t key[kCodedRoom + 4];
+    int keyLength = 0;
+
+    uint8_t *root() { return trie.cache().fetchExisting(segment, 0); }
+    uint32_t wordCount() { return get32(root() + kOffWordCount); }
+};
+
+// Look-ups (results as the dispatcher returns them).
+int opFind(OpContext &op, uint8_t &value);
+int opRange(OpContext &op, uint32_t &first, uint32_t &last, uint16_t &matched);
+// Word number n into codes (room kCodedRoom); 0 when there is none.
+int wordByNumber(OpContext &op, uint32_t n, uint8_t *codes, int &length, uint8_t &value);
+int opTextByNumber(OpContext &op, bool checkOne, bool withSuffix, bool decode);
+int opTextWithSuffix(OpContext &op);
+int opWordValueExists(OpContext &op);
+int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne);
+
+// Changes.
+int layoutFirstWord(OpContext &op, uint8_t *root, const char *text, bool kind1, bool bulk);
+int opAdd(OpContext &op);
+int opRemove(OpContext &op);
+
+// Keeps the page of the word's body within budget after an add.
+void splitAfterAdd(OpContext &op);
+
+// Writes the text of codes for the caller: decoded in modes 1 and 2, else as
+// codes; returns its length.
+int outputText(const uint8_t *codes, int length, TextMode mode, char *out);
+
+}  // namespace zul::pages

@@ -1,0 +1,183 @@
+#include "storage/pages/dictionary_request.h"
+
+#include <cstring>
+
+#include "storage/pages/dictionary_ops.h"
+
+namespace zul::pages {
+
+namespace {
+
+bool knownOperation(uint16_t op) {
+    switch (op) {
+        case kOpFind: case kOpFindToo: case kOpAdd: case kOpRemove: case kOpRange:
+        case kOpTextByNumber: case kOpBlockRestore: case kOpFindValue: case kOpTextSuffixByNumber:
+        case kOpAddValue: case kOpRemoveValue: case kOpTextWithSuffix: case kOpRangeValue:
+        case kOpTextByNumberValue: case kOpBlockRestoreValue: case kOpWordValueExists:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isAdd(uint16_t op) { return op == kOpAdd || op == kOpAddValue; }
+bool changes(uint16_t op) { return isAdd(op) || op == kOpRemove || op == kOpRemoveValue; }
+bool readsNumber(uint16_t op) {
+    return op == kOpTextByNumber || op == kOpBlockRestore || op == kOpTextSuffixByNumber ||
+           op == kOpTextByNumberValue || op == kOpBlockRestoreValue;
+}
+
+void clearResult(DictResult &r) {
+    r.number = 0;
+    r.secondNumber = 0;
+    r.matchedLength = 0;
+    r.text[0] = 0;
+    r.second[0] = 0;
+    r.resultText = r.text;
+}
+
+int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
+    DictResult &res = e.result;
+    uint16_t op = rq.operation;
+    void *in = rq.result;
+    rq.result = &res;
+    res.resultText = res.text;
+    if (op == kOpBulkAdd) {
+        op = kOpAdd;
+        e.bulk = true;
+    } else {
+        e.bulk = false;
+        if (op < kOpFind || op > kOpWordValueExists) return kAbsent;
+    }
+    if (rq.pageSet == nullptr || rq.pageSet->lastPage == nullptr) return kDamaged;
+    PageSet &set = *rq.pageSet;
+    PageCache cache(set, ctx);
+    uint8_t *header = cache.fetch(0, 0);
+    if (header == nullptr) return kDamaged;
+    uint16_t segment = 0;
+    uint8_t *root = header;
+    if (!e.bulk && usedLength(header) != 0 && get16(header + kOffSegmentLimit) == 0) {
+        segment = e.segmentSelector;
+        if (segment != 0) {
+            // Only an add may open the segment one past the last.
+            const bool creates = segment == set.segmentCount;
+            if (segment > set.segmentCount || (creates && (!isAdd(op) || set.readOnly))) return kAbsent;
+            root = cache.fetch(segment, 0);
+            if (root == nullptr) return kDamaged;
+        }
+    }
+    if (!knownOperation(op)) return kAbsent;
+    if (changes(op) && set.readOnly) return kFailed;
+
+    uint8_t *page0 = root;
+    Trie trie(cache, false);
+    if (usedLength(page0) == 0) {
+        clearResult(res);
+        res.page = 0;
+        if (!isAdd(op)) return kAbsent;
+        if (rq.text == nullptr) return kFailed;
+        OpContext oc{e, trie, segment, TextMode::Raw, op == kOpAddValue, {}, 0};
+        const int r = layoutFirstWord(oc, page0, rq.text, op == kOpAddValue, e.bulk);
+        res.workingNumber = 0;
+        res.number = 0;
+        if (op == kOpAddValue && r == kFound) {
+            res.second[0] = 0x02;
+            res.second[1] = 0;
+            res.resultText = res.second;
+        }
+        return r;
+    }
+    if (usedLength(page0) < kOffRootBody) return kDamaged;
+    const uint8_t modeByte = page0[kOffMode];
+    const TextMode mode = modeByte >= 3 ? TextMode::Raw : static_cast<TextMode>(modeByte);
+    if (modeByte >= 3 && op > 219) return kDamaged;
+    const bool kind1 = page0[kOffKind] != 0;
+    if ((op >= kOpFindValue) != kind1) return kDamaged;
+
+    Trie typed(cache, kind1);
+    OpContext oc{e, typed, segment, mode, kind1, {}, 0};
+    if (readsNumber(op)) {
+        if (in == nullptr) return kFailed;
+        std::memcpy(&res.workingNumber, in, sizeof(uint32_t));
+    } else {
+        if (rq.text == nullptr) return kFailed;
+        oc.keyLength = codeText(rq.text, op == kOpWordValueExists ? TextMode::Raw : mode, oc.key);
+        if (oc.keyLength < 0) return kFailed;
+    }
+
+    int r = kAbsent;
+    uint8_t value = 0;
+    switch (op) {
+        case kOpFind:
+        case kOpFindToo:
+        case kOpFindValue:
+            r = opFind(oc, value);
+            res.number = res.workingNumber;
+            if (op == kOpFindValue) res.secondNumber = value;
+            break;
+        case kOpAdd:
+        case kOpAddValue:
+            r = opAdd(oc);
+            res.number = res.workingNumber;
+            if (op == kOpAddValue) {
+                res.resultText = res.second;
+                res.second[0] = 0;
+                if (r == kFound || r == kPresent) {
+                    uint8_t v = 0;
+                    if (opFind(oc, v) == kFound) {
+                        auto *s = reinterpret_cast<uint8_t *>(res.second);
+                        std::memcpy(s, oc.key, static_cast<std::size_t>(oc.keyLength));
+                        s[oc.keyLength + writeSuffix(v, s + oc.keyLength)] = 0;
+                    }
+                }
+            }
+            break;
+        case kOpRemove:
+        case kOpRemoveValue:
+            r = opRemove(oc);
+            res.number = e.located.before + 1;
+            if (op == kOpRemoveValue) res.resultText = res.second;
+            break;
+        case kOpRange:
+        case kOpRangeValue:
+            r = opRange(oc, res.number, res.secondNumber, res.matchedLength);
+            break;
+        case kOpTextByNumber:
+            r = opTextByNumber(oc, true, false, true);
+            break;
+        case kOpTextByNumberValue:
+            r = opTextByNumber(oc, false, false, true);
+            break;
+        case kOpTextSuffixByNumber:
+            r = opTextByNumber(oc, false, true, false);
+            break;
+        case kOpBlockRestore:
+        case kOpBlockRestoreValue:
+            r = opBlockRestore(oc, rq.blockCell != nullptr ? *rq.blockCell : nullptr, op == kOpBlockRestore);
+            res.number = res.workingNumber;
+            break;
+        case kOpTextWithSuffix:
+            r = opTextWithSuffix(oc);
+            break;
+        case kOpWordValueExists:
+            r = opWordValueExists(oc);
+            break;
+        default:
+            return kAbsent;
+    }
+    res.page = e.located.body.page != nullptr ? e.located.body.regionRef() : 0;
+    return r;
+}
+
+}  // namespace
+
+int32_t dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context) {
+    try {
+        return run(engine, request, context);
+    } catch (const OutOfMemory &) {
+        request.result = &engine.result;
+        return kDamaged;
+    }
+}
+
+}  // namespace zul::pages

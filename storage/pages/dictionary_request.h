@@ -1,0 +1,103 @@
+// The dictionary operation dispatcher: one entry for every access of the
+// dictionary services to the pages of a dictionary.
+//
+// A caller fills a request block, names the page set and calls dispatch();
+// the results are left in the engine's result block. Result codes:
+//    2  an add met a word that is already there (nothing changed)
+//    1  done: found, added, removed or read
+//    0  not found, nothing to do, or an operation code without an operation
+//   -1  the text cannot be coded, the word to remove is absent, a block
+//       restore outside the dictionary, or a change of a read-only set
+//   -2  a page cannot be had or is damaged, the header lacks its "1" (reads
+//       by number), or the operation does not fit the dictionary's kind/mode
+//
+// Operations: 200/201 find, 202 add, 203 remove, 210 prefix range, 211 text
+// by number, 212 block restore; kind 1: 220 find with value, 221 text and
+// suffix by number, 222 add, 223 remove, 224 text with suffix, 230 range,
+// 231 text by number, 232 block restore, 234 word with value exists;
+// 252 bulk add (a new dictionary made by it lets the caller choose segments).
+#pragma once
+
+#include <cstdint>
+
+#include "storage/pages/page_set.h"
+#include "storage/pages/trie_access.h"
+
+namespace zul::pages {
+
+enum DictOperation : uint16_t {
+    kOpFind = 200,
+    kOpFindToo = 201,
+    kOpAdd = 202,
+    kOpRemove = 203,
+    kOpRange = 210,
+    kOpTextByNumber = 211,
+    kOpBlockRestore = 212,
+    kOpFindValue = 220,
+    kOpTextSuffixByNumber = 221,
+    kOpAddValue = 222,
+    kOpRemoveValue = 223,
+    kOpTextWithSuffix = 224,
+    kOpRangeValue = 230,
+    kOpTextByNumberValue = 231,
+    kOpBlockRestoreValue = 232,
+    kOpWordValueExists = 234,
+    kOpBulkAdd = 252,
+};
+
+// The add found the word present and changed nothing.
+inline constexpr int kPresent = 2;
+
+// Request block.
+struct DictRequest {
+    uint16_t operation = 0;
+    // In: for 211, 212, 221, 231 and 232 the address of the u32 word number.
+    // Out: the result block.
+    void *result = nullptr;
+    const char *text = nullptr;
+    // 212 and 232: a cell holding the address of the caller's block buffer,
+    // whose first u16 is its capacity in bytes.
+    uint8_t **blockCell = nullptr;
+    int32_t reserved = 0;
+    PageSet *pageSet = nullptr;
+};
+
+// Room of the result texts: a word of 219 codes with a 2-byte suffix and the
+// terminator; the second text holds two of them.
+inline constexpr int kResultTextRoom = 224;
+inline constexpr int kSecondTextRoom = 2 * kResultTextRoom;
+
+// Result block.
+struct DictResult {
+    uint32_t number = 0;
+    uint32_t secondNumber = 0;
+    uint16_t matchedLength = 0;
+    char *resultText = nullptr;
+    uint16_t page = 0;
+    uint32_t workingNumber = 0;
+    char text[kResultTextRoom] = {};
+    char second[kSecondTextRoom] = {};
+};
+
+// Module-wide state of the page store: the result block, the settings and
+// the walks' scratch space. One request at a time.
+struct DictionaryEngine {
+    DictResult result;
+    // Segment chosen by the caller for dictionaries of segment limit 0.
+    uint16_t segmentSelector = 0;
+    // Most words one block restore writes.
+    uint32_t blockLimit = 10000;
+    bool bulk = false;
+    // Scratch of the walks.
+    WordSet words;
+    WordSet words2;
+    Located located;
+    uint8_t nodeBuffer[16384];
+    uint8_t bodyBuffer[16384];
+    uint8_t entryBuffer[kWritablePageBuffer * 2];
+};
+
+// Runs one request. Never throws: a failed allocation gives -2.
+int32_t dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context);
+
+}  // namespace zul::pages

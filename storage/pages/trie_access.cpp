@@ -1,0 +1,365 @@
+#include "storage/pages/trie_access.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zul::pages {
+
+namespace {
+// The largest used length a page buffer can hold.
+constexpr int kMaxUsed = kWritablePageBuffer - 1;
+
+bool validBody(const uint8_t *page, int lenOff, int regionEnd) {
+    const int len = get16(page + lenOff);
+    return len >= 2 && lenOff + len <= regionEnd;
+}
+}  // namespace
+
+int Trie::rootBody(uint16_t segment, BodyLoc &out) {
+    uint8_t *page = cache_.fetchExisting(segment, 0);
+    if (page == nullptr) return kDamaged;
+    const int used = usedLength(page);
+    if (used < kOffRootBody || used > kMaxUsed || !validBody(page, kOffRootBodyLength, used))
+        return kDamaged;
+    out = BodyLoc{page, segment, 0, 0, kOffRootBodyLength, 0};
+    return kFound;
+}
+
+int Trie::entryBody(uint16_t segment, uint16_t ref, BodyLoc &out) {
+    const int pageNo = ref >> 3;
+    const int entry = ref & 7;
+    if (pageNo == 0) return kDamaged;
+    uint8_t *page = cache_.fetchExisting(segment, static_cast<uint32_t>(pageNo));
+    if (page == nullptr) return kDamaged;
+    const int used = usedLength(page);
+    if (used > kMaxUsed) return kDamaged;
+    int off = 2;
+    for (int i = 0; i < entry; ++i) {
+        const int len = off + 2 <= used ? get16(page + off) : 0;
+        if (len < 2 || off + len > used) return kDamaged;
+        off += len;
+    }
+    if (off + 5 > used) return kDamaged;
+    const int len = get16(page + off);
+    if (len < 5 || off + len > used || !validBody(page, off + 3, off + len)) return kDamaged;
+    out = BodyLoc{page, segment, static_cast<uint16_t>(pageNo), static_cast<uint16_t>(off),
+                  static_cast<uint16_t>(off + 3), static_cast<uint8_t>(entry)};
+    return kFound;
+}
+
+int Trie::subBody(const BodyLoc &in, uint8_t tag, BodyLoc &out) {
+    const uint8_t *page = in.page;
+    int pos = in.mainLenOff() + get16(page + in.mainLenOff());
+    const int end = in.regionEnd();
+    while (pos + 3 <= end) {
+        const int len = get16(page + pos + 1);
+        if (len < 2 || pos + 1 + len > end) return kDamaged;
+        if (page[pos] == tag) {
+            out = in;
+            out.lenOff = static_cast<uint16_t>(pos + 1);
+            return kFound;
+        }
+        pos += 1 + len;
+    }
+    return kDamaged;
+}
+
+int Trie::follow(const BodyLoc &from, const NodeView &link, BodyLoc &out) {
+    if (link.kind == kKindInternal) return subBody(from, link.tag, out);
+    if (link.ref >= kSegmentRef) {
+        const int seg = link.ref - kSegmentRef;
+        if (seg >= cache_.set().segmentCount) return kDamaged;
+        return rootBody(static_cast<uint16_t>(seg), out);
+    }
+    return entryBody(from.segment, link.ref, out);
+}
+
+namespace {
+
+// Reads one level of inline nodes in preorder, adding every word to set.
+// Returns the position after the level, or -1 when damaged.
+int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength,
+                    WordSet &set, int depthLeft) {
+    if (depthLeft <= 0) return -1;
+    while (pos < end) {
+        const uint8_t b = page[pos];
+        if (b == 0) return pos + 1;
+        uint8_t codes[kMaxNodeCodes + 3];
+        int count = 1;
+        codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        int p = pos + 1;
+        if (b & kHasLabel) {
+            if (p >= end) return -1;
+            const int ls = labelSize(page[p]);
+            if (ls < 1 || p + ls > end) return -1;
+            const int n = unpackLabel(page + p, ls, codes + 1);
+            if (n < 0) return -1;
+            count += n;
+            p += ls;
+        }
+        if (pathLength + count > kMaxCodes) return -1;
+        std::memcpy(path + pathLength, codes, static_cast<std::size_t>(count));
+        const int here = pathLength + count;
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf) {
+            if (set.count >= WordSet::kCapacity) return -1;
+            std::memcpy(set.text[set.count], path, static_cast<std::size_t>(here));
+            set.length[set.count] = static_cast<uint8_t>(here);
+            set.value[set.count] = 0;
+            ++set.count;
+        }
+        pos = p;
+        if (kind == kKindLeaf || kind == kKindInline) {
+            pos = readInlineLevel(page, pos, end, path, here, set, depthLeft - 1);
+            if (pos < 0) return -1;
+        } else if (kind == kKindExternal) {
+            return pos;
+        }
+    }
+    return pos;
+}
+
+}  // namespace
+
+int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
+    set.count = 0;
+    uint8_t path[kCodedRoom + kMaxNodeCodes];
+    const int cc = nodeCodes(body.page, node, path);
+    if (cc < 0) return kDamaged;
+    if (node.kind == kKindLeaf) {
+        std::memcpy(set.text[0], path, static_cast<std::size_t>(cc));
+        set.length[0] = static_cast<uint8_t>(cc);
+        set.value[0] = 0;
+        set.count = 1;
+        return kFound;
+    }
+    if (node.endsWord()) {
+        std::memcpy(set.text[0], path, static_cast<std::size_t>(cc));
+        set.length[0] = static_cast<uint8_t>(cc);
+        set.value[0] = 0;
+        set.count = 1;
+    }
+    if (readInlineLevel(body.page, node.inlineNodesPos(), node.inlineEnd(), path, cc, set,
+                        kMaxCodes + 1) < 0)
+        return kDamaged;
+    if (set.count != (node.countByte & kInlineCountMask)) return kDamaged;
+    if (valueLists_)
+        for (int i = 0; i < set.count; ++i) set.value[i] = body.page[node.valuesPos + i];
+    return kFound;
+}
+
+int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &found, int &lcp) {
+    auto common = [&](int i) {
+        const int n = std::min<int>(set.length[i], keyLength);
+        int j = 0;
+        while (j < n && set.text[i][j] == key[j]) ++j;
+        return j;
+    };
+    int i = 0;
+    found = false;
+    lcp = 0;
+    for (; i < set.count; ++i) {
+        const int j = common(i);
+        lcp = std::max(lcp, j);
+        const bool equal = j == set.length[i] && j == keyLength;
+        if (equal) {
+            found = true;
+            break;
+        }
+        const bool below = (j == set.length[i]) || (j < keyLength && set.text[i][j] < key[j]);
+        if (!below) break;
+    }
+    return i;
+}
+
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet &scratch) {
+    out.result = kAbsent;
+    out.before = 0;
+    out.stepCount = 0;
+    out.hasNode = false;
+    out.position = 0;
+    out.value = 0;
+    BodyLoc body;
+    int r = rootBody(segment, body);
+    if (r != kFound) return r;
+    int kp = 0;
+    uint32_t before = 0;
+    for (;;) {
+        int pos = body.begin();
+        const int end = body.end();
+        out.body = body;
+        out.keyPos = kp;
+        NodeView n;
+        bool equal = false;
+        while (pos < end) {
+            if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end),
+                           valueLists_, n))
+                return kDamaged;
+            if (kp < keyLength && n.first == key[kp]) {
+                equal = true;
+                break;
+            }
+            if (kp >= keyLength || n.first > key[kp]) break;
+            before += n.words();
+            pos += n.size;
+        }
+        out.insertPos = static_cast<uint16_t>(pos);
+        if (!equal) {
+            out.matched = static_cast<uint16_t>(kp);
+            out.before = before;
+            return out.result = kAbsent;
+        }
+        out.hasNode = true;
+        out.node = n;
+        if (!n.isLink()) {
+            if (nodeWords(body, n, scratch) != kFound) return kDamaged;
+            bool found = false;
+            int lcp = 0;
+            const int i = searchWordSet(scratch, key + kp, keyLength - kp, found, lcp);
+            out.before = before + static_cast<uint32_t>(i);
+            out.matched = static_cast<uint16_t>(kp + lcp);
+            out.position = i;
+            out.value = found ? scratch.value[i] : 0;
+            return out.result = found ? kFound : kAbsent;
+        }
+        uint8_t codes[kMaxNodeCodes + 3];
+        const int cc = nodeCodes(body.page, n, codes);
+        if (cc < 0) return kDamaged;
+        int j = 1;
+        while (j < cc && kp + j < keyLength && codes[j] == key[kp + j]) ++j;
+        if (j < cc) {
+            out.matched = static_cast<uint16_t>(kp + j);
+            if (kp + j < keyLength && key[kp + j] > codes[j]) before += n.words();
+            out.before = before;
+            return out.result = kAbsent;
+        }
+        kp += cc;
+        out.matched = static_cast<uint16_t>(kp);
+        if (kp == keyLength) {
+            out.before = before;
+            return out.result = n.endsWord() ? kFound : kAbsent;
+        }
+        if (n.endsWord()) ++before;
+        if (out.stepCount > kMaxCodes) return kDamaged;
+        out.steps[out.stepCount++] = PathStep{body, static_cast<uint16_t>(pos)};
+        BodyLoc next;
+        r = follow(body, n, next);
+        if (r != kFound) return kDamaged;
+        body = next;
+    }
+}
+
+int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
+                     WordVisitor &visitor, WordSet &scratch) {
+    int pos = body.begin();
+    const int end = body.end();
+    NodeView n;
+    while (pos < end) {
+        if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists_,
+                       n))
+            return kDamaged;
+        pos += n.size;
+        const uint32_t w = n.words();
+        if (skip >= w) {
+            skip -= w;
+            continue;
+        }
+        if (n.isLink()) {
+            uint8_t codes[kMaxNodeCodes + 3];
+            const int cc = nodeCodes(body.page, n, codes);
+            if (cc < 0 || pathLength + cc > kMaxCodes) return kDamaged;
+            std::memcpy(path + pathLength, codes, static_cast<std::size_t>(cc));
+            if (n.endsWord()) {
+                if (skip == 0) {
+                    if (!visitor.visit(path, pathLength + cc, 0)) return 0;
+                } else {
+                    --skip;
+                }
+            }
+            BodyLoc child;
+            if (follow(body, n, child) != kFound) return kDamaged;
+            const int r = visitWords(child, skip, path, pathLength + cc, visitor, scratch);
+            if (r != 1) return r;
+        } else {
+            if (nodeWords(body, n, scratch) != kFound) return kDamaged;
+            for (int i = static_cast<int>(skip); i < scratch.count; ++i) {
+                const int len = scratch.length[i];
+                if (pathLength + len > kMaxCodes) return kDamaged;
+                std::memcpy(path + pathLength, scratch.text[i], static_cast<std::size_t>(len));
+                if (!visitor.visit(path, pathLength + len, scratch.value[i])) return 0;
+            }
+            skip = 0;
+        }
+    }
+    return 1;
+}
+
+// ---- encoding ------------------------------------------------------------------
+
+namespace {
+
+int commonEnd(const WordSet &set, int from, int to, int depth) {
+    int end = set.length[from];
+    for (int i = from + 1; i < to; ++i) {
+        int j = depth;
+        const int n = std::min<int>(end, set.length[i]);
+        while (j < n && set.text[i][j] == set.text[from][j]) ++j;
+        end = j;
+    }
+    return std::min(end, depth + kMaxNodeCodes);
+}
+
+// Encodes the words [from, to), all longer than depth, as one inline level.
+int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *out) {
+    int o = 0;
+    int a = from;
+    while (a < to) {
+        int b = a + 1;
+        while (b < to && set.text[b][depth] == set.text[a][depth]) ++b;
+        const int e = commonEnd(set, a, b, depth);
+        const bool own = set.length[a] == e;
+        const bool children = (b - a) > (own ? 1 : 0);
+        const bool last = b == to;
+        const uint8_t kind = children ? (own ? kKindInline : kKindLeaf)
+                                      : (last ? kKindExternal : kKindInternal);
+        const int head = writeNodeHead(set.text[a] + depth, e - depth, kind, out + o);
+        if (head == 1 && out[o] == 0) {
+            // A node byte 0 would read as the end of a level.
+            out[o++] = kKindInternal;
+            out[o++] = 0;
+        } else {
+            o += head;
+        }
+        if (children) {
+            o += encodeInlineLevel(set, a + (own ? 1 : 0), b, e, out + o);
+            if (last) out[o++] = 0;
+        }
+        if (o > kMaxInlineLength + kMaxNodeCodes) return o;  // caller refuses it
+        a = b;
+    }
+    return o;
+}
+
+}  // namespace
+
+int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLists, uint8_t *out) {
+    const int n = to - from;
+    const int e = commonEnd(set, from, to, depth);
+    const bool own = set.length[from] == e;
+    if (n == 1 && own && (!valueLists || set.value[from] == 0))
+        return writeNodeHead(set.text[from] + depth, e - depth, kKindLeaf, out);
+    if (n > kMaxInlineWords) return -1;
+    int o = writeNodeHead(set.text[from] + depth, e - depth, kKindInline, out);
+    const int countAt = o;
+    o += 2;
+    o += encodeInlineLevel(set, from + (own ? 1 : 0), to, e, out + o);
+    const int length = o - countAt;
+    if (length > kMaxInlineLength) return -1;
+    out[countAt] = static_cast<uint8_t>(n | (own ? kInlineEndsWord : 0) | (length >= 256 ? kInlineLong : 0));
+    out[countAt + 1] = static_cast<uint8_t>(length & 0xFF);
+    if (valueLists)
+        for (int i = from; i < to; ++i) out[o++] = set.value[i];
+    return o;
+}
+
+}  // namespace zul::pages

@@ -1,0 +1,131 @@
+// Walking the trie: bodies, links, the word sets of leaf and inline nodes,
+// the locating walk of every word operation and the word enumeration.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/pages/node_format.h"
+#include "storage/pages/page_cache.h"
+#include "storage/pages/word_coding.h"
+
+namespace zul::pages {
+
+// Result codes inside the page store.
+inline constexpr int kFound = 1;
+inline constexpr int kAbsent = 0;
+inline constexpr int kFailed = -1;
+inline constexpr int kDamaged = -2;
+
+// A body: the children of one trie node, behind a 16-bit length field that
+// counts itself. It lies in a region: the root page of a segment (root body
+// at 35, tag counter at 2, sub-bodies up to the used length) or an entry of
+// an ordinary page (tag counter at entry + 2, main body at entry + 3,
+// sub-bodies up to the entry's end).
+struct BodyLoc {
+    uint8_t *page = nullptr;
+    uint16_t segment = 0;
+    uint16_t pageNo = 0;
+    uint16_t regionOff = 0;  // 0 on a root page, else the entry's offset
+    uint16_t lenOff = 0;     // the body's length field
+    uint8_t entryNo = 0;
+
+    bool onRoot() const { return pageNo == 0; }
+    uint16_t begin() const { return static_cast<uint16_t>(lenOff + 2); }
+    uint16_t end() const { return static_cast<uint16_t>(lenOff + get16(page + lenOff)); }
+    uint16_t tagCounterOff() const { return static_cast<uint16_t>(regionOff + 2); }
+    uint16_t mainLenOff() const {
+        return static_cast<uint16_t>(onRoot() ? kOffRootBodyLength : regionOff + 3);
+    }
+    uint16_t regionEnd() const {
+        return static_cast<uint16_t>(onRoot() ? usedLength(page) : regionOff + get16(page + regionOff));
+    }
+    // The page reference that names this body's region.
+    uint16_t regionRef() const {
+        return onRoot() ? static_cast<uint16_t>(kSegmentRef + segment)
+                        : static_cast<uint16_t>(pageNo * 8 + entryNo);
+    }
+};
+
+// Words of one leaf or inline node, with codes counted from the node's
+// first code, in order, with their values (kind 1).
+struct WordSet {
+    static constexpr int kCapacity = kMaxInlineWords + 1;
+    uint8_t text[kCapacity][kCodedRoom];
+    uint8_t length[kCapacity];
+    uint8_t value[kCapacity];
+    int count = 0;
+};
+
+// One link followed by a walk.
+struct PathStep {
+    BodyLoc body;       // the body holding the link
+    uint16_t nodePos;   // the link's node byte
+};
+
+// What the locating walk found.
+struct Located {
+    int result = kAbsent;
+    uint32_t before = 0;      // words of the trie below the key
+    uint16_t matched = 0;     // key codes matched
+    BodyLoc body;             // where the key leaves the trie
+    int keyPos = 0;           // key index of the first code of that body's node
+    bool hasNode = false;     // a node with the key's code is there
+    NodeView node;
+    uint16_t insertPos = 0;   // where a new node goes when there is none
+    int position = 0;         // index of the word in the node's word set
+    uint8_t value = 0;        // kind 1: the value of the word found
+    PathStep steps[kMaxCodes + 1];
+    int stepCount = 0;
+};
+
+// Receives words in order; returns false to stop.
+class WordVisitor {
+public:
+    virtual ~WordVisitor() = default;
+    virtual bool visit(const uint8_t *codes, int length, uint8_t value) = 0;
+};
+
+class Trie {
+public:
+    Trie(PageCache &cache, bool valueLists) : cache_(cache), valueLists_(valueLists) {}
+
+    PageCache &cache() { return cache_; }
+    bool valueLists() const { return valueLists_; }
+
+    // The root body of a segment.
+    int rootBody(uint16_t segment, BodyLoc &out);
+    // The body a link names.
+    int follow(const BodyLoc &from, const NodeView &link, BodyLoc &out);
+    // The body of an entry.
+    int entryBody(uint16_t segment, uint16_t ref, BodyLoc &out);
+    // The sub-body of the region of `in` with the tag.
+    int subBody(const BodyLoc &in, uint8_t tag, BodyLoc &out);
+
+    // Decodes the words of a leaf or inline node into set.
+    int nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set);
+
+    // The walk of every word operation, from the root of the segment.
+    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet &scratch);
+
+    // Visits the words of a body in order, skipping the first `skip`.
+    // path holds pathLength codes of the body's node (room kCodedRoom).
+    // Returns 1 when all were visited, 0 when the visitor stopped, -2.
+    int visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
+                   WordVisitor &visitor, WordSet &scratch);
+
+private:
+    PageCache &cache_;
+    bool valueLists_;
+};
+
+// Encodes the words [from, to) of set, which share their codes before depth
+// and the code at depth, as one body node (a leaf, or an inline subtree with
+// its value list). Returns the bytes written, or -1 when they do not fit an
+// inline subtree (more than 63 words or 511 bytes).
+int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLists, uint8_t *out);
+
+// Index of the first word of set that is not below key; found tells whether
+// it equals the key; lcp the longest common prefix with its neighbours.
+int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &found, int &lcp);
+
+}  // namespace zul::pages

@@ -1,0 +1,90 @@
+// A dictionary held in memory with the page store's dispatcher, for tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/engine/arena.h"
+#include "storage/pages/dictionary_block.h"
+#include "storage/pages/dictionary_request.h"
+#include "storage/pages/page_cache.h"
+#include "storage/pages/page_set.h"
+#include "storage/pages/trie_checker.h"
+
+namespace zul::pages::test {
+
+struct Outcome {
+    int code = 0;
+    uint32_t number = 0;
+    uint32_t second = 0;
+    uint16_t matched = 0;
+    std::string text;
+};
+
+class MemoryDictionary {
+public:
+    explicit MemoryDictionary(bool readOnly = false) : engine_(std::make_unique<DictionaryEngine>()) {
+        arena_.init(4000);
+        initPageSet(set_, arena_, kWritableSegmentCapacity, readOnly, kMemoryOnly);
+    }
+    ~MemoryDictionary() { arena_.free(); }
+    MemoryDictionary(const MemoryDictionary &) = delete;
+    MemoryDictionary &operator=(const MemoryDictionary &) = delete;
+
+    // Replaces the pages by those of a block.
+    int load(const std::vector<uint8_t> &block, bool readOnly = false) {
+        arena_.free();
+        arena_.init(4000);
+        const int r = readDictionaryBlock(block.data(), block.size(), BlockOrder::SingleDictionary, readOnly,
+                                          arena_, set_);
+        set_.file = kMemoryOnly;
+        return r;
+    }
+
+    Outcome run(uint16_t op, const std::string &text, uint32_t number = 0, uint8_t *block = nullptr) {
+        DictRequest rq;
+        rq.operation = op;
+        rq.text = text.c_str();
+        rq.result = &number;
+        rq.pageSet = &set_;
+        uint8_t *cell = block;
+        rq.blockCell = &cell;
+        Outcome o;
+        o.code = dispatch(*engine_, rq, context_);
+        lastResultPointer = rq.result;
+        const DictResult &r = engine_->result;
+        o.number = r.number;
+        o.second = r.secondNumber;
+        o.matched = r.matchedLength;
+        if (r.resultText != nullptr) o.text = r.resultText;
+        return o;
+    }
+    Outcome byNumber(uint16_t op, uint32_t n) { return run(op, "", n); }
+
+    std::string check() { return checkTrie(set_, context_); }
+    std::vector<uint8_t> block() {
+        std::vector<uint8_t> out;
+        writeDictionaryBlock(set_, context_, BlockOrder::SingleDictionary, out);
+        return out;
+    }
+    uint8_t *page(int segment, int p) {
+        PageCache cache(set_, context_);
+        return cache.fetchExisting(static_cast<uint16_t>(segment), static_cast<uint32_t>(p));
+    }
+
+    PageSet &set() { return set_; }
+    PageStoreContext &context() { return context_; }
+    DictionaryEngine &engine() { return *engine_; }
+    Arena &arena() { return arena_; }
+    void *lastResultPointer = nullptr;
+
+private:
+    Arena arena_;
+    PageSet set_;
+    PageStoreContext context_;
+    std::unique_ptr<DictionaryEngine> engine_;
+};
+
+}  // namespace zul::pages::test
