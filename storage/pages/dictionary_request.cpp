@@ -101,7 +101,9 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
         std::memcpy(&res.workingNumber, in, sizeof(uint32_t));
     } else {
         if (rq.text == nullptr) return kFailed;
-        oc.keyLength = codeText(rq.text, op == kOpWordValueExists ? TextMode::Raw : mode, oc.key);
+        // A coded word of 234 carries its suffix of up to two bytes.
+        oc.keyLength = op == kOpWordValueExists ? codeText(rq.text, TextMode::Raw, oc.key, kMaxCodes + 2)
+                                                : codeText(rq.text, mode, oc.key);
         if (oc.keyLength < 0) return kFailed;
     }
 

@@ -189,6 +189,7 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         const int end = body.end();
         out.body = body;
         out.keyPos = kp;
+        out.hasNode = false;
         NodeView n;
         bool equal = false;
         while (pos < end) {

@@ -66,7 +66,11 @@ public:
                 const long long below = body(child, pathLength + cc, depth + 1);
                 if (below < 0) return -1;
                 if (below == 0) return fail("link to an empty body", b), -1;
-                if (below != (n.countField & kCountMask)) return fail("link count", b), -1;
+                if (below != (n.countField & kCountMask))
+                    return fail("link count " + std::to_string(n.countField & kCountMask) + " for " +
+                                    std::to_string(below) + " words, kind " + std::to_string(n.kind),
+                                b),
+                           -1;
                 if (n.kind == kKindExternal && n.ref >= kSegmentRef &&
                     get32(child.page + kOffWordCount) != below)
                     return fail("segment word count", child), -1;

@@ -98,14 +98,14 @@ TextMode textModeFromByte(uint8_t b) {
     return TextMode::Raw;
 }
 
-int codeText(const char *text, TextMode mode, uint8_t *out) {
+int codeText(const char *text, TextMode mode, uint8_t *out, int maxCodes) {
     auto p = reinterpret_cast<const uint8_t *>(text);
     if (*p == 0x01) ++p;
     if (*p == 0x02) ++p;
     int n = 0;
     if (mode == TextMode::Raw) {
         for (; *p != 0; ++p) {
-            if (*p < 0x80 || *p > 0x9F || n >= kMaxCodes) return -1;
+            if (*p < 0x80 || *p > 0x9F || n >= maxCodes) return -1;
             out[n++] = *p;
         }
         out[n] = 0;
@@ -134,7 +134,7 @@ int codeText(const char *text, TextMode mode, uint8_t *out) {
             seq[len++] = static_cast<uint8_t>(0x80 + *p % 16);
         }
         // The sequence and the terminator must fit the 220-byte buffer.
-        if (n + len > kMaxCodes) return -1;
+        if (n + len > maxCodes) return -1;
         for (int i = 0; i < len; ++i) out[n++] = seq[i];
     }
     out[n] = 0;

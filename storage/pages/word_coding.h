@@ -39,8 +39,9 @@ TextMode textModeFromByte(uint8_t b);
 // 0x01 and then a leading 0x02 are skipped in every mode (they only ever
 // choose the mode of an empty dictionary). Returns the number of codes, or
 // -1 when the text cannot be coded: it would need 220 bytes or more, or in
-// mode 0 a byte lies outside 0x80..0x9F. Nothing past out[219] is written.
-int codeText(const char *text, TextMode mode, uint8_t *out);
+// mode 0 a byte lies outside 0x80..0x9F. Nothing past out[maxCodes] is
+// written. maxCodes is larger only for a coded word followed by its suffix.
+int codeText(const char *text, TextMode mode, uint8_t *out, int maxCodes = kMaxCodes);
 
 // Decodes count codes of src into dst (which may be src: no text grows on
 // decoding) and terminates it. Returns the number of characters written.
