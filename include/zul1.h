@@ -104,6 +104,146 @@ ZUL_API void _DWEndD(void *dictionaryState);
 
 /* ---- Single dictionaries ---------------------------------------------- */
 
+/* A single dictionary is one file, folder + base name + ".ADM", opened by
+ * base name and then addressed by its handle 0..99. Base names beginning
+ * with "5" live in the system folder (the folder of INIT_SYST), all others
+ * in the base folder (_GET_PRNT, _SET_PRNT). A base name has at most 99
+ * characters, and folder, name and ".ADM" stay below 200 bytes. Changes of
+ * a writable dictionary reach its file at the close, which replaces the
+ * file only when the new one was written whole. Texts are the caller's
+ * code page (CP866 for the search engine); word buffers hold 220 bytes.
+ * A handle outside 0..99 or of a free slot gets the failure value and
+ * changes nothing. The words given to the adds and removals that report
+ * failures are converted in place to CP1251 for the message. */
+
+/* The segment of dictionaries whose segments the caller chooses (made by
+ * the bulk adds); returns it. */
+ZUL_API int32_t _ZULklslv(uint16_t segment);
+
+/* Open: mode 0 writable, any other read-only. The handle; -1 when a slot
+ * holds that base name; -2 when nothing was attached (no file or an empty
+ * one for a read-only open, a damaged file, a name too long, a full table). */
+ZUL_API int32_t SLV_INIT(const char *base, int32_t mode);
+ZUL_API int32_t _SLV_INIT1(const char *base, int32_t mode);
+/* Close; a writable dictionary is written back into the base folder of the
+ * moment. */
+ZUL_API void SLV_END(int32_t h);
+ZUL_API void _SLV_END1(int32_t h);
+
+/* Range of the word numbers of the words that begin with prefix: 0 and
+ * first/last (first 1, last 0 for an empty dictionary; the whole
+ * dictionary for an empty prefix), or -1 with both untouched. */
+ZUL_API int32_t SLV_RESTNUMB(int32_t *first, int32_t *last, const char *prefix, int32_t h);
+ZUL_API int32_t _SLV_RESTNUMB1(int32_t *first, int32_t *last, const char *prefix, int32_t h);
+/* Text of word number into buffer; a failure leaves it and shows "N %ld". */
+ZUL_API void SLV_RESTW(int32_t number, char *buffer, int32_t h);
+ZUL_API void _SLV_RESTW1(int32_t number, char *buffer, int32_t h);
+
+/* Adds: 2 present, 1 added, -1 failed. 1: a new dictionary becomes CP866
+ * coded, 2: CP1251 coded. No message. */
+ZUL_API int32_t SLV_ADD1(const char *word, int32_t h);
+ZUL_API int32_t _SLV_ADDR1(const char *word, int32_t h);
+ZUL_API int32_t SLV_ADD2(const char *word, int32_t h);
+ZUL_API int32_t _SLV_ADDR2(const char *word, int32_t h);
+/* Bulk adds (a new dictionary made by them has caller-chosen segments):
+ * M1 as _SLV_ADDR1; M2 asks first (2, 1, -1 with message); M3 does not
+ * ask (1, -1 with message). */
+ZUL_API int32_t _SLV_ADDM1(const char *word, int32_t h);
+ZUL_API int32_t _SLV_ADDM2(char *word, int32_t h);
+ZUL_API int32_t _SLV_ADDM3(char *word, int32_t h);
+
+/* Find: 1 present, 0 absent, negative failed (-1 for a word of 220 bytes or
+ * more); number = the word's number or where it would go, length = codes
+ * matched (both set for 0 and 1). */
+ZUL_API int32_t YES_WORD(int32_t h, const char *word, int32_t *number, int32_t *length);
+ZUL_API int32_t _YES_WORD1(int32_t h, const char *word, int32_t *number, int32_t *length);
+/* Removal: 1, or -1 with message. */
+ZUL_API int32_t SLV_MIN(char *word, int32_t h);
+ZUL_API int32_t _SLV_MIN1(char *word, int32_t h);
+
+/* Enumeration of the words that begin with the buffer's text, one per call:
+ * 1 with the next word in buffer, 0 at the end. A buffer beginning with
+ * 0x01 ends it early. One enumeration at a time, of one dictionary. */
+ZUL_API int32_t SLV_GETZNPZNN(char *buffer, int32_t h);
+ZUL_API int32_t _SLV_GETZNPZNN1(char *buffer, int32_t h);
+
+/* File operations by base name (the dictionary should not be open): 1 when
+ * the file opens for reading, else 0; deletion and rename 0 done, -1 not
+ * (both rename names in the folder of the old one; a missing old file
+ * leaves the new one alone). */
+ZUL_API int32_t SLV_YES(const char *base);
+ZUL_API int32_t _SLV_YES1(const char *base);
+ZUL_API int32_t DELSLV(const char *base);
+ZUL_API int32_t _DELSLV1(const char *base);
+ZUL_API int32_t RENSLV(const char *oldBase, const char *newBase);
+
+/* The base folder: _GET_PRNT copies it into a library buffer (overwritten
+ * by the next call), stores its address and returns it; _SET_PRNT replaces
+ * it (at most 79 characters; a longer text is refused with a message). */
+ZUL_API char *_GET_PRNT(char **folder);
+ZUL_API void _SET_PRNT(const char *folder);
+
+/* Slot name into buffer (100 bytes); slot of a base name: its open mode
+ * (0 writable, 1 read-only) and *h, or -1; dictionary type: 0 no pages,
+ * else 10 for words with values plus the text mode 1 (CP866) or 2 (CP1251);
+ * -1 for a bad handle. */
+ZUL_API void GET_NAME(char *buffer, int32_t h);
+ZUL_API int32_t GET_NUMB(const char *base, int32_t *h);
+ZUL_API int32_t GET_TYPSLV(int32_t h);
+
+/* The dictionary state (INIT_SYST's result) and the engine state. */
+ZUL_API void _GET_EG(void **state);
+ZUL_API void *_GetAddrZUL(void **state);
+
+/* The same on an explicit dictionary state (last argument). */
+ZUL_API int32_t _DWSLVinit(const char *base, int32_t mode, void *state);
+ZUL_API void _DWSLVend(int32_t h, void *state);
+ZUL_API int32_t _DWSLVYes(const char *base, void *state);
+ZUL_API int32_t _DWGetTypSLV(int32_t h, void *state);
+
+/* Word operations on dictionaries of plain words (kind 0). adds: 2 present,
+ * 1 added, -1 failed; removal 1 or -1. add/addM/min show the word on
+ * failure; addM2 does not ask first; add1/add2/addM1 prefix the byte 0x01 /
+ * 0x02 and show nothing. The P members recode a CP1251 word into 5-bit
+ * codes first (-1 when it cannot be; 0 when the operation failed) and read
+ * back decoded. */
+ZUL_API int32_t _DWSLVadd(char *word, int32_t h, void *state);
+ZUL_API int32_t _DWSLVaddM(char *word, int32_t h, void *state);
+ZUL_API int32_t _DWSLVaddM2(char *word, int32_t h, void *state);
+ZUL_API int32_t _DWSLVadd1(const char *word, int32_t h, void *state);
+ZUL_API int32_t _DWSLVadd2(const char *word, int32_t h, void *state);
+ZUL_API int32_t _DWSLVaddM1(const char *word, int32_t h, void *state);
+ZUL_API int32_t _DWSLVmin(char *word, int32_t h, void *state);
+ZUL_API int32_t _DWAddSLVP(const char *word, int32_t h, void *state);
+ZUL_API int32_t _DWMinSLVP(const char *word, int32_t h, void *state);
+ZUL_API int32_t _DWYesWord(void *state, int32_t h, const char *word, int32_t *number, int32_t *length);
+ZUL_API int32_t _DWSLVrestNumb(int32_t *first, int32_t *last, const char *prefix, int32_t h, void *state);
+ZUL_API void _DWSLVrestW(int32_t number, char *buffer, int32_t h, void *state);
+ZUL_API void _DWSLVrestWP(int32_t number, char *buffer, int32_t h, void *state);
+ZUL_API int32_t _DWSLVGetZNpznN(char *buffer, int32_t h, void *state);
+ZUL_API int32_t _DWSLVGetZNpzn(char *buffer, int32_t h, void *state);
+
+/* Word operations on dictionaries of words with values (kind 1); out
+ * receives the address of the text the operation left (valid until the
+ * next dictionary call). */
+ZUL_API int32_t _CT_DWSLVadd(char *word, int32_t h, char **out, void *state);
+ZUL_API int32_t _CT_DWSLVadd1(const char *word, int32_t h, char **out, void *state);
+ZUL_API int32_t _CT_DWSLVadd2(const char *word, int32_t h, char **out, void *state);
+ZUL_API int32_t _CT_DWSLVmin(char *word, int32_t h, char **out, void *state);
+ZUL_API int32_t _CT_DWAddSLVP(const char *word, int32_t h, char **out, void *state);
+ZUL_API int32_t _CT_DWMinSLVP(const char *word, int32_t h, char **out, void *state);
+ZUL_API int32_t _CT_DWYesWord(void *state, int32_t h, const char *word, int32_t *number, int32_t *length);
+ZUL_API int32_t _CT_DWSLVrestNumb(int32_t *first, int32_t *last, const char *prefix, int32_t h, void *state);
+ZUL_API void _CT_DWSLVrestW(int32_t number, char *buffer, int32_t h, void *state);
+ZUL_API void _CT_DWSLVrestWV(int32_t number, char *buffer, int32_t h, void *state);
+ZUL_API void _CT_DWSLVrestWP(int32_t number, char *buffer, int32_t h, void *state);
+ZUL_API int32_t _CT_DWSLVGetZNpznN(char *buffer, int32_t h, void *state);
+ZUL_API int32_t _CT_DWSLVGetZNpzn(char *buffer, int32_t h, void *state);
+/* Coded word with its value suffix in word: 234 (exists) / 224 (text with
+ * suffix); 1 with the result text in word, -1 with a message. */
+ZUL_API int32_t _CT_DWGetWrd(char *word, int32_t h, void *state);
+ZUL_API int32_t _CT_DWGetWrdV(char *word, int32_t h, void *state);
+
 /* ---- Word recoding into 5-bit codes ----------------------------------- */
 
 /* Codes a CP1251 word into the raw codes of text-mode-0 dictionaries.

@@ -61,6 +61,25 @@ inline const char *const kPageOverflow = "Переполнение числа с
 inline const char *const kPageOverflowCaption = "Аварийная ситуация!"_cp1251;
 
 // ---- Dictionary services --------------------------------------------------
+// Opening a dictionary that must hold words (plain box).
+inline const char *const kNonEmptyDictionaryRequired = "Программе для работы требуется непустой словарь %s"_cp1251;
+inline const char *const kNonEmptyDictionaryCaption = "Вдальнейшем возможна некорректная работа программы"_cp1251;
+// Word operations: the text is the word (or "N " and its number).
+inline const char *const kAddWordCaption = "Ошибка при добавлении слова"_cp1251;
+inline const char *const kRemoveWordCaption = "Ошибка при удалении слова"_cp1251;
+inline const char *const kWordNumber = "N %ld"_cp1251;
+inline const char *const kRestoreWordCaption = "Ошибка при восстановлении слова"_cp1251;
+inline const char *const kRestoreBlock = "Ошибка при восстановлении буфера слов"_cp1251;
+inline const char *const kRestoreBlockCaption = "restBlock"_cp1251;
+inline const char *const kValueRestoreBlockCaption = "CT_restBlock"_cp1251;
+inline const char *const kWordValueExistsCaption = "Ошибка в функции N234"_cp1251;
+inline const char *const kTextWithSuffixCaption = "Ошибка в функции N224"_cp1251;
+// A dictionary that could not be written back at its close: the text is its
+// base name; the old file is kept.
+inline const char *const kSaveDictionaryCaption = "Ошибка при сохранении словаря"_cp1251;
+// _SET_PRNT refuses a folder that does not fit the base folder field.
+inline const char *const kBaseFolderTooLong = "Слишком длинный путь к папке базы: %s"_cp1251;
+inline const char *const kSetPrntCaption = "SET_PRNT"_cp1251;
 
 // ---- Tables, pools and the loader -----------------------------------------
 

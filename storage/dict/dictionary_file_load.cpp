@@ -1,0 +1,144 @@
+// Opening a single-dictionary file (layout in dictionary_file.h) into a page
+// set. The lengths are checked against each other and against the file's size
+// before anything is attached, so that a damaged file is refused whole rather
+// than read at offsets that step backwards or past its end.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/host_hooks.h"
+#include "common/system_files.h"
+#include "storage/dict/dictionary_file.h"
+#include "storage/engine/error_box.h"
+#include "storage/messages.h"
+#include "storage/pages/page_format.h"
+
+namespace zul {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Page table slots of a writable segment: 128 at first, all 4096 when the
+// segment already has more pages (the page store grows the table once).
+int writableSlots(int pages) {
+    return pages <= pages::kInitialPageSlots ? pages::kInitialPageSlots : pages::kMaxPagesPerSegment;
+}
+
+bool readU16(std::FILE *file, uint16_t &value) {
+    uint8_t bytes[2];
+    if (std::fread(bytes, 1, 2, file) != 2) return false;
+    value = pages::get16(bytes);
+    return true;
+}
+
+// Bytes of a page's data in the file.
+uint32_t dataSize(uint16_t used) { return used >= 2 ? static_cast<uint32_t>(used - 2) : 0u; }
+
+LoadResult noFile(pages::PageSet &set, Arena &arena, bool readOnly) {
+    pages::initPageSet(set, arena, static_cast<int16_t>(readOnly ? 1 : kMaxFileSegments), readOnly,
+                       pages::kNoFile);
+    return LoadResult::NoFile;
+}
+
+void warnEmpty(const char *displayName) {
+    dbe::showMessage(formatMessage(msg::kNonEmptyDictionaryRequired, displayName),
+                     msg::kNonEmptyDictionaryCaption, dbe::kStylePlain);
+}
+
+}  // namespace
+
+LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::string &fileName, bool readOnly,
+                              bool warnIfEmpty, const char *displayName) {
+    FileHandle file(dbe::openFile(fileName, "rb"));
+    long fileSize = -1;
+    if (file && std::fseek(file.get(), 0, SEEK_END) == 0) {
+        fileSize = std::ftell(file.get());
+        if (std::fseek(file.get(), 0, SEEK_SET) != 0) fileSize = -1;
+    }
+    if (file && fileSize < 0) return LoadResult::Damaged;
+    if (!file || (warnIfEmpty && fileSize <= 2)) {
+        if (warnIfEmpty) warnEmpty(displayName);
+        return noFile(set, arena, readOnly);
+    }
+
+    uint16_t segments = 0;
+    if (fileSize >= 2 && !readU16(file.get(), segments)) return LoadResult::Damaged;
+    if (segments > kMaxFileSegments) return LoadResult::Damaged;
+
+    // The length table: page counts and used lengths of every segment.
+    std::vector<std::vector<uint16_t>> lengths(segments);
+    uint64_t dataStart = 2;
+    uint64_t dataBytes = 0;
+    for (auto &segment : lengths) {
+        uint16_t pageCount = 0;
+        if (!readU16(file.get(), pageCount) || pageCount > pages::kMaxPagesPerSegment) return LoadResult::Damaged;
+        segment.resize(pageCount);
+        std::vector<uint8_t> raw(2u * pageCount);
+        if (std::fread(raw.data(), 1, raw.size(), file.get()) != raw.size()) return LoadResult::Damaged;
+        for (uint16_t p = 0; p < pageCount; ++p) {
+            const uint16_t used = pages::get16(raw.data() + 2u * p);
+            if (used == 1 || used > pages::kPageBudget) return LoadResult::Damaged;
+            segment[p] = used;
+            dataBytes += dataSize(used);
+        }
+        dataStart += 2u + 2u * pageCount;
+    }
+    const uint64_t dataEnd = dataStart + dataBytes;
+    if (segments > 0 && (dataEnd > static_cast<uint64_t>(fileSize) || dataEnd > UINT32_MAX)) return LoadResult::Damaged;
+
+    // An empty dictionary saved earlier: one segment whose single page never
+    // got data.
+    if (segments == 1 && lengths[0].size() == 1 && lengths[0][0] == 0) {
+        file.reset();
+        if (warnIfEmpty) warnEmpty(displayName);
+        return noFile(set, arena, readOnly);
+    }
+
+    // The header page is read now; a file that does not hold it is refused.
+    std::vector<uint8_t> header;
+    if (segments > 0 && !lengths[0].empty()) {
+        header.resize(dataSize(lengths[0][0]));
+        if (std::fseek(file.get(), static_cast<long>(dataStart), SEEK_SET) != 0 ||
+            std::fread(header.data(), 1, header.size(), file.get()) != header.size())
+            return LoadResult::Damaged;
+    }
+
+    const int capacity = readOnly ? segments + 1 : kMaxFileSegments;
+    pages::initPageSet(set, arena, static_cast<int16_t>(capacity), readOnly,
+                       reinterpret_cast<intptr_t>(file.get()));
+    set.segmentCount = static_cast<int16_t>(segments);
+    uint32_t offset = static_cast<uint32_t>(dataStart);
+    for (uint16_t s = 0; s < segments; ++s) {
+        const int pageCount = static_cast<int>(lengths[s].size());
+        set.lastPage[s] = static_cast<int16_t>(pageCount - 1);
+        uint32_t *offsets = arena.make<uint32_t>(pageCount + 1);
+        for (int p = 0; p < pageCount; ++p) {
+            offsets[p] = offset;
+            offset += dataSize(lengths[s][static_cast<std::size_t>(p)]);
+        }
+        offsets[pageCount] = offset;
+        set.offsets[s] = offsets;
+        if (pageCount > 0) {
+            const int slots = readOnly ? pageCount : writableSlots(pageCount);
+            set.pages[s] = arena.make<uint8_t *>(slots);
+            set.pageSlots[s] = static_cast<uint16_t>(slots);
+        }
+    }
+    if (segments > 0 && !lengths[0].empty()) {
+        // Count byte, used length, data; a writable header page has the room
+        // of every writable page.
+        const int bytes = readOnly ? static_cast<int>(header.size()) + 3 : pages::kWritablePageBuffer;
+        auto *buffer = static_cast<uint8_t *>(arena.allocZeroed(bytes));
+        pages::put16(buffer + 1, lengths[0][0]);
+        if (!header.empty()) std::memcpy(buffer + 3, header.data(), header.size());
+        set.pages[0][0] = buffer + 1;
+    }
+    file.release();
+    return LoadResult::Attached;
+}
+
+}  // namespace zul

@@ -1,0 +1,98 @@
+#include "storage/dict/slot_dispatch.h"
+
+#include "storage/engine/engine_state.h"
+#include "storage/pages/page_cache.h"
+#include "storage/pages/page_format.h"
+
+namespace zul {
+
+pages::DictionaryEngine &dictionaryEngine() {
+    static pages::DictionaryEngine engine;
+    return engine;
+}
+
+char *sharedWordBuffer() {
+    static char buffer[kSharedWordBufferSize];
+    return buffer;
+}
+
+SlotContext &slotContext() {
+    static SlotContext context;
+    return context;
+}
+
+Arena *SlotContext::dictionaryArena(uint8_t slot) {
+    if (!table || slot >= kSlotCount) return nullptr;
+    Arena &arena = table->slots[slot].arena;
+    return arena.initialised() ? &arena : nullptr;
+}
+
+bool SlotContext::readPageData(const pages::PageSet &set, uint16_t, uint32_t offset, uint8_t *destination,
+                               uint32_t size) {
+    std::FILE *file = slotFile(set);
+    if (!file) return false;
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    return std::fread(destination, 1, size, file) == size;
+}
+
+namespace {
+void setActive(uint8_t value) {
+    slotContext().activeDictionary = value;
+    if (EngineState *state = engineGlobals().currentState) state->activeDictionary = value;
+}
+}  // namespace
+
+ActiveSlot::ActiveSlot(DictTable &table, int32_t handle) {
+    slotContext().table = &table;
+    setActive(static_cast<uint8_t>(handle + 1));
+}
+
+ActiveSlot::~ActiveSlot() { setActive(0); }
+
+int32_t runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text, uint32_t number,
+                  uint8_t **blockCell) {
+    static pages::DictRequest request;
+    ActiveSlot active(table, handle);
+    uint32_t start = number;
+    request = pages::DictRequest{};
+    request.operation = operation;
+    request.result = &start;
+    request.text = text;
+    request.blockCell = blockCell;
+    request.pageSet = &table.slots[handle].pageSet;
+    return pages::dispatch(dictionaryEngine(), request, slotContext());
+}
+
+const uint8_t *headerPage(const DictSlot &slot) {
+    const pages::PageSet &set = slot.pageSet;
+    if (set.segmentCount <= 0 || !set.lastPage || set.lastPage[0] < 0 || !set.pages || !set.pages[0] ||
+        set.pageSlots[0] == 0)
+        return nullptr;
+    return set.pages[0][0];
+}
+
+uint32_t workingRootWordCount(DictTable &table, int32_t handle) {
+    DictSlot &slot = table.slots[handle];
+    const uint8_t *header = headerPage(slot);
+    if (!header || pages::usedLength(header) < pages::kRootHead) return 0;
+    const uint16_t selector = dictionaryEngine().segmentSelector;
+    if (pages::get16(header + pages::kOffSegmentLimit) != 0 || selector == 0)
+        return pages::get32(header + pages::kOffWordCount);
+    // The caller chooses the segment: its own root page counts. A segment
+    // that does not exist holds no word.
+    ActiveSlot active(table, handle);
+    pages::PageCache cache(slot.pageSet, slotContext());
+    const uint8_t *root = cache.fetchExisting(selector, 0);
+    if (!root || pages::usedLength(root) < pages::kRootHead) return 0;
+    return pages::get32(root + pages::kOffWordCount);
+}
+
+int32_t dictionaryType(const DictSlot &slot) {
+    const uint8_t *header = headerPage(slot);
+    if (!header || pages::usedLength(header) <= pages::kOffKind) return 0;
+    const int32_t kind = header[pages::kOffKind] == 1 ? 10 : 0;
+    const uint8_t mode = header[pages::kOffMode];
+    return kind + (mode == 1 ? 1 : mode == 2 ? 2 : 0);
+}
+
+}  // namespace zul

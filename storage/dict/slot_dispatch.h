@@ -1,0 +1,69 @@
+// Running page-store requests on the slot of a single dictionary.
+//
+// Every word operation on a slot names the slot's page set in the request
+// block and makes the slot the active dictionary for the duration of the
+// call, so that pages the page store allocates come from the slot's arena;
+// pages not yet in memory are read from the slot's open file. The request
+// block, the result block and the segment selector are module-wide: one
+// request runs at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "storage/dict/dictionary_table.h"
+#include "storage/pages/dictionary_request.h"
+
+namespace zul {
+
+// The page store's module-wide state: result block, segment selector, block
+// limit and the walks' scratch space.
+pages::DictionaryEngine &dictionaryEngine();
+inline pages::DictResult &dictResult() { return dictionaryEngine().result; }
+
+// The shared word buffer: the last word passed to the page store by the
+// operations that copy or recode it first.
+inline constexpr std::size_t kSharedWordBufferSize = 304;
+char *sharedWordBuffer();
+
+// What the page store reaches of the dictionary layer.
+class SlotContext : public pages::PageStoreContext {
+public:
+    DictTable *table = nullptr;
+
+    Arena *dictionaryArena(uint8_t slot) override;
+    bool readPageData(const pages::PageSet &set, uint16_t segment, uint32_t offset, uint8_t *destination,
+                      uint32_t size) override;
+};
+
+SlotContext &slotContext();
+
+// Makes handle the active dictionary until the end of the scope.
+class ActiveSlot {
+public:
+    ActiveSlot(DictTable &table, int32_t handle);
+    ~ActiveSlot();
+    ActiveSlot(const ActiveSlot &) = delete;
+    ActiveSlot &operator=(const ActiveSlot &) = delete;
+};
+
+// One request on the slot of handle (which must be open). number is the word
+// number of the reads by number and the block restores; blockCell points at
+// the cell holding the block buffer's address. Returns the dispatcher's
+// result; the results are in dictResult().
+int32_t runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text,
+                  uint32_t number = 0, uint8_t **blockCell = nullptr);
+
+// The header page of a slot (page 0 of segment 0), or null when the
+// dictionary has no pages.
+const uint8_t *headerPage(const DictSlot &slot);
+
+// Word count of the working root page: page 0 of the selected segment in a
+// dictionary whose segments the caller chooses, else the header page.
+uint32_t workingRootWordCount(DictTable &table, int32_t handle);
+
+// Dictionary type: 0 without pages; else 10 for kind 1, plus the text mode
+// 1 or 2.
+int32_t dictionaryType(const DictSlot &slot);
+
+}  // namespace zul
