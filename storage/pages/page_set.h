@@ -26,13 +26,13 @@ public:
     uint8_t currentTablePool = 0;
 
     // The arena of an open dictionary (its slot number), or null.
-    virtual Arena *dictionaryArena(uint8_t slot) { return nullptr; }
+    virtual Arena *dictionaryArena(uint8_t /*slot*/) { return nullptr; }
     // The arena of a table pool, or null.
-    virtual Arena *tablePoolArena(uint8_t pool) { return nullptr; }
+    virtual Arena *tablePoolArena(uint8_t /*pool*/) { return nullptr; }
     // Reads size data bytes of a page that lives in the set's file at the
     // given offset. False when it could not be read.
-    virtual bool readPageData(const PageSet &set, uint16_t segment, uint32_t offset,
-                              uint8_t *destination, uint32_t size) {
+    virtual bool readPageData(const PageSet & /*set*/, uint16_t /*segment*/, uint32_t /*offset*/,
+                              uint8_t * /*destination*/, uint32_t /*size*/) {
         return false;
     }
 };
