@@ -257,6 +257,62 @@ ZUL_API void _backWord(const char *coded, char *output);
 
 /* ---- Tables, pools and the loader ------------------------------------- */
 
+/* Pools are numbered 0..n-1 and 10..10+m-1 as the configuration declares.
+ * Every pool export takes the engine header first (null: the current one).
+ * Results: 0 done, 1 refused (a message box names the export). A header
+ * without an active engine gives 0 and no message (hosts rely on it).
+ * File names are relative to the data folder of the configuration.
+ *   _InitPull   fills an empty pool with empty tables and dictionaries.
+ *   _ReadPull   fills an empty pool from its pool file name (1 without a
+ *               message when the file is missing; 1 with a message when it
+ *               is damaged, the pool then stays empty). The file stays open
+ *               as the source of pages not yet read until _FreePull; the
+ *               value file name + "b" is opened beside it when present.
+ *   _WritePull  writes a filled pool to its pool file (the old file is
+ *               replaced only when the new one is complete, so writing back
+ *               to the file the pool was read from is safe).
+ *   _PlanPull   reads the pool file of an empty pool, writes its statistics
+ *               and the words of the listed dictionaries ("0,2": page sets
+ *               of the pool by number) to "ZUL.SXM" in the data folder, and
+ *               leaves the pool empty.
+ *   _FreePull   empties a pool and closes its files. */
+ZUL_API int32_t _InitPull(uintptr_t *header, int32_t pool);
+ZUL_API int32_t _ReadPull(uintptr_t *header, int32_t pool, const char *name);
+ZUL_API int32_t _WritePull(uintptr_t *header, int32_t pool, const char *name);
+ZUL_API int32_t _PlanPull(uintptr_t *header, int32_t pool, const char *name, const char *list);
+ZUL_API int32_t _FreePull(uintptr_t *header, int32_t pool);
+
+/* Sizes of the output buffers of the field exports: a table's field text,
+ * and a field value as text, each with its terminator (longer texts are
+ * cut). */
+enum { ZUL_FIELD_TEXT_SIZE = 4096, ZUL_VALUE_TEXT_SIZE = 4096 };
+
+/* Field access on the engine last started or named by a header. Names are
+ * compared on their first three (tables) or four (fields) characters.
+ *   _GetFieldsTbl  copies the table's field names (four characters each,
+ *                  separated by ",") into out; 0 when there is no such
+ *                  table (out unchanged).
+ *   _GetZnField    the text of a value of a table's field: a packed value,
+ *                  the value index of a field kept in the pool's value
+ *                  dictionary, or the record number of a field that names
+ *                  another table's key. 1 done; 0 (out empty) for an unknown
+ *                  table or field, a value that does not decode, or a field
+ *                  whose packed form is wider than 32 bits.
+ *   _GetZNpzn      the next distinct value of a field kept in the pool's
+ *                  value dictionary, in dictionary order; 0 when there are
+ *                  no more, and the next call starts again. prefix limits
+ *                  the values of a TXT field to those that begin with it.
+ *                  There is one iteration for all pools and fields: a call
+ *                  while one runs continues it, whatever field it names.
+ *   _KodrDouble    the character form of a double (out: 15 bytes); 1.
+ *   _UncdrDouble   a character form back into a double; 1, or 0 when the
+ *                  text is no such form. */
+ZUL_API int32_t _GetFieldsTbl(const char *tableName, char *out);
+ZUL_API int32_t _GetZnField(int32_t value, const char *fieldName, char *out, const char *tableName);
+ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const char *prefix);
+ZUL_API int32_t _KodrDouble(double value, char *out);
+ZUL_API int32_t _UncdrDouble(double *out, const char *text);
+
 /* ---- Statement language ----------------------------------------------- */
 
 #endif /* ZUL1_H */

@@ -82,6 +82,37 @@ inline const char *const kBaseFolderTooLong = "Слишком длинный п�
 inline const char *const kSetPrntCaption = "SET_PRNT"_cp1251;
 
 // ---- Tables, pools and the loader -----------------------------------------
+// Captions.
+inline const char *const kGetZnpznCaption = "GetZNPZN"_cp1251;
+inline const char *const kAddWCaption = "addW"_cp1251;
+inline const char *const kAddRecordCaption = "AddRecord"_cp1251;
+inline const char *const kInitPullCaption = "InitPull"_cp1251;
+inline const char *const kReadPullCaption = "ReadPull"_cp1251;
+inline const char *const kWritePullCaption = "WritePull"_cp1251;
+inline const char *const kPlanPullCaption = "PlanPull"_cp1251;
+inline const char *const kFreePullCaption = "FreePull"_cp1251;
+
+// Field values and table dictionaries.
+inline const char *const kFieldUnpackFailed = "Ошибка распаковки поля"_cp1251;
+inline const char *const kReadOnlyDictionary = "Попытка записи в словарь только для чтения"_cp1251;
+inline const char *const kNewFieldValue = "Новое значение в поле %s: %s"_cp1251;
+// A caption with the number of the dictionary; the text is the word.
+inline const char *const kAddWordFailedCaption = "Ошибка при пополнении словаря N %d"_cp1251;
+inline const char *const kTableWordNumber = "N %ld"_cp1251;
+inline const char *const kTableRestoreWordCaption = "Ошибка при восстановлении слова"_cp1251;
+
+// Records and pools.
+inline const char *const kPoolNotInitialised = "Попытка работать с неинициализированным пулом"_cp1251;
+inline const char *const kTableRecordOverflow = "Переполнение числа записей в таблице"_cp1251;
+inline const char *const kBadPoolNumber = "Задан неверный номер пула"_cp1251;
+inline const char *const kPoolNotFree = "Пул не освобожден от данных"_cp1251;
+
+// Refusals of inputs and failures that must not pass unnoticed.
+inline const char *const kRecordCounterFull = "Переполнение счетчика записей таблицы %s"_cp1251;
+inline const char *const kPoolFileDamaged = "Файл пула %s поврежден"_cp1251;
+inline const char *const kPoolFileNotWritten = "Не удалось записать файл пула %s"_cp1251;
+inline const char *const kPoolFileNotOpened = "Не удалось открыть файл пула %s"_cp1251;
+inline const char *const kStatisticsNotWritten = "Не удалось записать файл статистики %s"_cp1251;
 
 // ---- Statement language ---------------------------------------------------
 

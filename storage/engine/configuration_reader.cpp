@@ -414,8 +414,13 @@ bool ConfigurationReader::parseTableFields(Table &table, PoolModel model, std::s
         position += width;
     };
     if (model == PoolModel::S) {
-        for (int32_t i = first; i < table.fieldCount; ++i) place(*table.fields[i], table.fields[i]->secondWidth);
-        table.recordLength = (position + 4) / 5 + 1;
+        // A model "S" record is a word: positions and length are characters.
+        for (int32_t i = first; i < table.fieldCount; ++i) {
+            table.fields[i]->bytePosition = position;
+            table.fields[i]->bitPosition = 0;
+            position += table.fields[i]->secondWidth;
+        }
+        table.recordLength = position;
         table.allFieldsTemplate = static_cast<uint8_t *>(arena_.allocZeroed(2 * table.fieldCount + position + 1));
         std::string allFields;
         for (int32_t k = 0; k < nameCount; ++k) allFields += names.substr(static_cast<std::size_t>(k * kFieldTextStep), 4);
@@ -454,7 +459,8 @@ bool ConfigurationReader::parseKey(Table &table, PoolModel model, std::string_vi
                 if (fieldText.substr(static_cast<std::size_t>(f * kFieldTextStep), 4) == name) found = f;
         if (found < 0 || found + 1 > UINT8_MAX) return fail(caption, msg::kUnknownFieldName, name);
         const TableField &field = *table.fields[found];
-        int32_t width = ((model == PoolModel::S ? field.secondWidth : field.firstWidth) + 4) / 5;
+        // Model "S" widths are characters already; model "L" widths are bits.
+        int32_t width = model == PoolModel::S ? field.secondWidth : (field.firstWidth + 4) / 5;
         indexes.push_back(static_cast<uint8_t>(found + 1));
         widths.push_back(static_cast<uint8_t>(width));
         length += width;

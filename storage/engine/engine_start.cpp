@@ -18,7 +18,9 @@
 #include "storage/engine/configuration_reader.h"
 #include "storage/engine/engine_state.h"
 #include "storage/engine/error_box.h"
+#include "storage/engine/pool_store.h"
 #include "storage/messages.h"
+#include "storage/pages/page_set.h"
 #include "zul1.h"
 
 namespace zul {
@@ -35,16 +37,19 @@ struct FileCloser {
 
 uintptr_t *orCurrent(uintptr_t *header) { return header ? header : engineGlobals().currentHeader; }
 
+// The page sets of the pools and dictionary sets, all empty.
+void createPageSets(EngineState &state) {
+    auto *sets = static_cast<pages::PageSet *>(
+        state.mainArena.allocZeroed(static_cast<int32_t>(sizeof(pages::PageSet)) * state.pageSetCount));
+    for (int32_t d = 0; d < state.pageSetCount; ++d) new (&sets[d]) pages::PageSet();
+    state.pageSets = sets;
+}
+
 // Gives back what the state holds: open files, pool arenas, the dictionary
 // set arena, the main arena (and the saved one while a temporary arena is
 // in force). The state's own memory stays with the header arena.
 void releaseState(EngineState &state) {
-    for (int32_t p = 0; p < kPoolCount; ++p) {
-        if (state.poolFiles[p]) std::fclose(state.poolFiles[p]);
-        state.poolFiles[p] = nullptr;
-        if (state.poolArenas[p].initialised()) state.poolArenas[p].free();
-        state.poolEmpty[p] = 1;
-    }
+    for (int32_t p = 0; p < kPoolCount; ++p) releasePool(state, p);
     if (state.loadFile) std::fclose(state.loadFile);
     state.loadFile = nullptr;
     if (state.setArena.initialised()) state.setArena.free();
@@ -131,6 +136,7 @@ bool startEngine(uintptr_t *header, const char *pattern) {
             ErrorBox(formatMessage(msg::kConfigNotFound, pattern ? pattern : ""), msg::kInitZulCaption);
             configureEmpty(*state);
         }
+        createPageSets(*state);
         if (!g.statementWork) {
             g.statementWork = static_cast<char *>(std::malloc(kStatementWorkSize));
             if (!g.statementWork) {

@@ -54,14 +54,18 @@ struct EngineState {
     int32_t poolFirstTable[kPoolSlots];
     PoolModel poolModel[kPoolCount];
     uint8_t setWorkByte;
-    std::FILE *poolFiles[kPoolCount];
+    std::FILE *poolFiles[kPoolCount];  // the value file ("b" file) of each pool
+    // The pool file a pool was read from: its page sets read their pages
+    // from it on demand until the pool is freed.
+    std::FILE *poolSourceFiles[kPoolCount];
     int32_t poolLoadCounters[kPoolCount];
     PoolValueList *poolValueLists[kPoolCount];  // model "S" pools only
     int8_t groupSizes[2];              // pools numbered from 0, pools numbered from 10
 
     // The page sets of the pools' keys and value dictionaries and of the
-    // dictionary sets: dictionary limit + 100 of them. The configuration
-    // fixes their number; the array is carved by the layer that fills them.
+    // dictionary sets: dictionary limit + 100 of them, carved from the main
+    // arena at start. A page set of a pool that holds no data is empty
+    // (no tables, no pages).
     pages::PageSet *pageSets;
     int32_t pageSetCount;
     int32_t dictionaryLimit;

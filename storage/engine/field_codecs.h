@@ -3,6 +3,25 @@
 // character form (5-bit characters stored as byte + 128, used in dictionary
 // words). A codec takes the value's address and the field's parameters A
 // and B and returns 1 when done, 0 when refused.
+//
+// Encoders read the value and write into the conversion slot (see
+// codec_context.h); decoders read the slot and write the value. Values:
+//
+//   kind     value (encode input, decode output)   packed form in the slot
+//   SHORT    int16_t                               u16: value - B, A bits
+//   LONG     int32_t                               u32: value + 2^(A-1), A bits
+//   BIN      decimal text of 1..8 digits           u32: the number
+//   AMOUNT   text of "-+0123456789.", <= 19 chars  the text, 0-terminated (20 B)
+//   YYMMDD   FieldDateTime (year, month, day)      u16: the date code (15 bits)
+//   DOUBLE   double                                (none)
+//   TIME     FieldDateTime (hour, minute, second)  u32: hhmmss as a number
+//   CHARC    text                                  u32: offset in the value file
+//   TXT      text                                  (none: refused with a box)
+//
+// Packed forms are little-endian in the slot. Character forms are
+// 0-terminated; a digit is 5 bits written as 0x80 + digit, most
+// significant first. A value outside its field's range is refused (0),
+// never wrapped.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +44,30 @@ inline constexpr uint8_t kKindCodeAmount = 6;
 inline constexpr uint8_t kKindCodeBin = 7;
 
 using FieldCodec = int32_t (*)(void *value, int16_t a, int16_t b);
+
+// The value of the date and time kinds: year, month (1..12) and day, then
+// hour, minute and second, then a word that decoders clear.
+struct FieldDateTime {
+    int16_t year;
+    int16_t month;
+    int16_t day;
+    int16_t hour;
+    int16_t minute;
+    int16_t second;
+    int32_t reserved;
+};
+static_assert(sizeof(FieldDateTime) == 16);
+
+// The date code: ((year + 69) * 12 + month - 1) * 32 + day, within 15 bits,
+// so years -69 to 16 (that one up to April) of the year field's scale.
+inline constexpr int32_t kDateYearBias = 69;
+inline constexpr int32_t kMaxDateCode = 0x7FFF;
+// The largest BIN number: eight decimal digits.
+inline constexpr int32_t kMaxBinNumber = 99999999;
+// The longest AMOUNT text: its packed form of 160 bits keeps the terminator.
+inline constexpr int32_t kMaxAmountLength = 19;
+// Characters of a DOUBLE's character form before trailing zeros are dropped.
+inline constexpr int32_t kDoubleCharacters = 14;
 
 struct FieldCodecs {
     FieldCodec encodePacked;
@@ -57,5 +100,14 @@ bool hasPackedForm(FieldKind kind);
 
 // The refusing codec of empty slots.
 int32_t refusingCodec(void *value, int16_t a, int16_t b);
+
+// The character codecs of TXT (value_text.cpp) and the four CHARC codecs
+// (charc_value_file.cpp).
+int32_t txtEncodeCharacters(void *value, int16_t a, int16_t b);
+int32_t txtDecodeCharacters(void *value, int16_t a, int16_t b);
+int32_t charcEncodePacked(void *value, int16_t a, int16_t b);
+int32_t charcDecodePacked(void *value, int16_t a, int16_t b);
+int32_t charcEncodeCharacters(void *value, int16_t a, int16_t b);
+int32_t charcDecodeCharacters(void *value, int16_t a, int16_t b);
 
 }  // namespace zul

@@ -149,19 +149,20 @@ void expectFixtureB(const EngineState &s) {
     EXPECT_STREQ(org.fieldText, "NOMR,KODO,NAME,TEXT,HRDT");
     ASSERT_EQ(org.fieldCount, 5);
     expectField(*org.fields[0], "NOMR", 4, 4, 0, 0);
-    expectField(*org.fields[1], "KODO", 2, 2, 0, 4);
-    expectField(*org.fields[2], "NAME", 6, 6, 0, 6);
-    expectField(*org.fields[3], "TEXT", 12, 6, 1, 4);
-    expectField(*org.fields[4], "HRDT", 3, 3, 2, 2);
-    EXPECT_EQ(org.recordLength, (21 + 4) / 5 + 1);
+    // Positions and the record length of a model "S" table are characters.
+    expectField(*org.fields[1], "KODO", 2, 2, 4, 0);
+    expectField(*org.fields[2], "NAME", 6, 6, 6, 0);
+    expectField(*org.fields[3], "TEXT", 12, 6, 12, 0);
+    expectField(*org.fields[4], "HRDT", 3, 3, 18, 0);
+    EXPECT_EQ(org.recordLength, 21);
     EXPECT_EQ(org.fields[0]->isReference, 0);  // its own key field
     EXPECT_EQ(org.charcCount, 1);
     const int16_t valueIndexes[] = {zul::kNoValueEntry, 1, 2, 2, 0};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(org.valueIndexes[i], valueIndexes[i]) << i;
     EXPECT_NE(org.allFieldsTemplate, nullptr);
     ASSERT_EQ(org.keyCount, 2);
-    expectKey(org.keys[0], "KODONAMETEXTHRDT", {2, 3, 4, 5}, {1, 2, 2, 1}, 6, 7 * 500 + 242);
-    expectKey(org.keys[1], "KODO", {2}, {1}, 1, 2 * 100 + 242);
+    expectKey(org.keys[0], "KODONAMETEXTHRDT", {2, 3, 4, 5}, {2, 6, 6, 3}, 17, 18 * 500 + 242);
+    expectKey(org.keys[1], "KODO", {2}, {2}, 2, 3 * 100 + 242);
 }
 
 TEST_F(ConfigurationTest, ShippedFile) {

@@ -1,0 +1,10 @@
+#include "storage/engine/codec_context.h"
+
+namespace zul {
+
+CodecContext &codecContext() {
+    static CodecContext context;
+    return context;
+}
+
+}  // namespace zul

@@ -1,0 +1,124 @@
+#include "storage/engine/table_dictionary.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "storage/engine/engine_state.h"
+#include "storage/engine/error_box.h"
+#include "storage/engine/value_text.h"
+#include "storage/messages.h"
+
+namespace zul {
+namespace {
+
+// A failed add shows the word with every byte raised by this much, so that
+// its codes become readable letters.
+constexpr uint8_t kShowWordShift = 0x40;
+
+}  // namespace
+
+Arena *TablePageContext::tablePoolArena(uint8_t pool) {
+    EngineState *state = engineGlobals().currentState;
+    if (!state) return nullptr;
+    if (pool == kSetArenaPool) return state->setArena.initialised() ? &state->setArena : nullptr;
+    if (pool >= kPoolCount || !state->poolArenas[pool].initialised()) return nullptr;
+    return &state->poolArenas[pool];
+}
+
+bool TablePageContext::readPageData(const pages::PageSet &set, uint16_t, uint32_t offset, uint8_t *destination,
+                                    uint32_t size) {
+    if (!set.hasFile()) return false;
+    // A positioned read leaves the file's stream position alone, so a pool
+    // file that is being read through its stream meanwhile is not disturbed.
+    auto *file = reinterpret_cast<std::FILE *>(set.file);
+    const ssize_t got = ::pread(::fileno(file), destination, size, static_cast<off_t>(offset));
+    return got == static_cast<ssize_t>(size);
+}
+
+TableDictionaries &tableDictionaries() {
+    static TableDictionaries services;
+    return services;
+}
+
+int32_t tableDispatch(EngineState &state, int32_t pageSet, int32_t pool, uint16_t operation, const char *text,
+                      uint32_t number) {
+    TableDictionaries &t = tableDictionaries();
+    if (!state.pageSets || pageSet < 0 || pageSet >= state.pageSetCount || pool < 0 || pool > kSetArenaPool)
+        return -2;
+    pages::DictRequest request;
+    request.operation = operation;
+    request.text = text;
+    request.result = &number;
+    request.pageSet = &state.pageSets[pageSet];
+    t.context.activeDictionary = 0;
+    t.context.currentTablePool = static_cast<uint8_t>(pool);
+    return pages::dispatch(t.engine, request, t.context);
+}
+
+const pages::DictResult &tableResult() { return tableDictionaries().engine.result; }
+
+int32_t addW(EngineState &state, int32_t mode, Table &table) {
+    TableDictionaries &t = tableDictionaries();
+    const int32_t d = t.selected;
+    if (!state.pageSets || d < 0 || d >= state.pageSetCount) return -1;
+    if (state.pageSets[d].readOnly) {
+        ErrorBox(msg::kReadOnlyDictionary, msg::kAddWCaption);
+        return -1;
+    }
+    if (mode != 1) {
+        const int32_t found = tableDispatch(state, d, table.pool, pages::kOpFind, t.word);
+        if (found == 1) return mode == 4 ? 0 : 1;
+        if (found == -2) return -2;
+        if (mode == 3) {
+            char text[kValueTextSize];
+            if (!state.currentField ||
+                !GetZNPZN(reinterpret_cast<const uint8_t *>(t.word + 2), text, sizeof text, *state.currentField))
+                return 0;
+            ErrorBox(formatMessage(msg::kNewFieldValue, state.currentFieldName, text), msg::kAddWCaption);
+        }
+    }
+    // The record counter is a signed 32-bit number: a full one takes no
+    // further word.
+    if (table.recordCount == INT32_MAX) {
+        ErrorBox(formatMessage(msg::kRecordCounterFull, table.name), msg::kAddWCaption);
+        return -1;
+    }
+    const int32_t added = tableDispatch(state, d, table.pool, pages::kOpAdd, t.word);
+    if (added == 1) {
+        ++table.recordCount;
+        return 1;
+    }
+    if (added == pages::kPresent) return 1;
+    for (char *c = t.word; *c != '\0' && c < t.word + kSharedWordSize - 1; ++c)
+        *c = static_cast<char>(static_cast<uint8_t>(*c) + kShowWordShift);
+    char caption[64];
+    std::snprintf(caption, sizeof caption, msg::kAddWordFailedCaption, static_cast<int>(d));
+    ErrorBox(t.word, caption);
+    return -1;
+}
+
+bool readWordByNumber(EngineState &state, int32_t pool, uint32_t number) {
+    TableDictionaries &t = tableDictionaries();
+    const int32_t r = tableDispatch(state, t.selected, pool, pages::kOpTextByNumber, nullptr, number);
+    if (r > 0) {
+        const char *text = tableResult().resultText;
+        const std::size_t n = ::strnlen(text, kSharedWordSize - 1);
+        std::memcpy(t.word, text, n);
+        t.word[n] = '\0';
+        return true;
+    }
+    ErrorBox(formatMessage(msg::kTableWordNumber, static_cast<long>(number)), msg::kTableRestoreWordCaption);
+    return false;
+}
+
+int32_t prefixRange(EngineState &state, int32_t pool, uint32_t &first, uint32_t &last) {
+    TableDictionaries &t = tableDictionaries();
+    const int32_t r = tableDispatch(state, t.selected, pool, pages::kOpRange, t.word);
+    first = tableResult().number;
+    last = tableResult().secondNumber;
+    return r;
+}
+
+}  // namespace zul
