@@ -44,6 +44,17 @@ LoadResult noFile(pages::PageSet &set, Arena &arena, bool readOnly) {
     return LoadResult::NoFile;
 }
 
+// A page buffer holding a page read at open: the entry count (0: the header
+// page and empty pages have no entries to count), the used length and the
+// data. A writable page has the room of every writable page.
+uint8_t *residentPage(Arena &arena, bool readOnly, uint16_t used, const std::vector<uint8_t> &data) {
+    const int bytes = readOnly ? static_cast<int>(data.size()) + 3 : pages::kWritablePageBuffer;
+    auto *buffer = static_cast<uint8_t *>(arena.allocZeroed(bytes));
+    pages::put16(buffer + 1, used);
+    if (!data.empty()) std::memcpy(buffer + 3, data.data(), data.size());
+    return buffer + 1;
+}
+
 void warnEmpty(const char *displayName) {
     dbe::showMessage(formatMessage(msg::kNonEmptyDictionaryRequired, displayName),
                      msg::kNonEmptyDictionaryCaption, dbe::kStylePlain);
@@ -128,15 +139,13 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
             set.pageSlots[s] = static_cast<uint16_t>(slots);
         }
     }
-    if (segments > 0 && !lengths[0].empty()) {
-        // Count byte, used length, data; a writable header page has the room
-        // of every writable page.
-        const int bytes = readOnly ? static_cast<int>(header.size()) + 3 : pages::kWritablePageBuffer;
-        auto *buffer = static_cast<uint8_t *>(arena.allocZeroed(bytes));
-        pages::put16(buffer + 1, lengths[0][0]);
-        if (!header.empty()) std::memcpy(buffer + 3, header.data(), header.size());
-        set.pages[0][0] = buffer + 1;
-    }
+    if (segments > 0 && !lengths[0].empty()) set.pages[0][0] = residentPage(arena, readOnly, lengths[0][0], header);
+    // A page of used length 2 holds nothing, so its extent in the file does
+    // not tell it from a page of used length 0; it is made resident now so
+    // that a save writes its length back as it was.
+    for (uint16_t s = 0; s < segments; ++s)
+        for (std::size_t p = s == 0 ? 1 : 0; p < lengths[s].size(); ++p)
+            if (lengths[s][p] == 2) set.pages[s][p] = residentPage(arena, readOnly, 2, {});
     file.release();
     return LoadResult::Attached;
 }

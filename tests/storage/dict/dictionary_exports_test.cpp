@@ -43,6 +43,7 @@ TEST_F(DictionaryTest, FullTableRefusesTheOpenAndKeepsEverySlot) {
 TEST_F(DictionaryTest, BadHandlesAndNullTextsTouchNothing) {
     const std::string word = "КОТ"_cp866;
     makeDictionary("w", {word});
+    const std::string before = fileOf("w");
     const int32_t h = _SLV_INIT1("w", 0);
     ASSERT_EQ(h, 0);
     for (int32_t bad : {-1, 1, 99, 100, 1 << 20}) {
@@ -79,7 +80,7 @@ TEST_F(DictionaryTest, BadHandlesAndNullTextsTouchNothing) {
     _SET_PRNT(nullptr);
     EXPECT_EQ(messages.count(), 0u);
     _SLV_END1(h);
-    EXPECT_EQ(fileOf("w"), fileOf("w"));
+    EXPECT_EQ(fileOf("w"), before);
 }
 
 TEST_F(DictionaryTest, OverlongNamesPathsAndWordsAreRefused) {

@@ -157,6 +157,34 @@ TEST_F(DictionaryTest, SaveOfUntouchedPagesCopiesThemByteForByte) {
     EXPECT_EQ(fileOf("copy"), before);
 }
 
+// A page of used length 2 takes no data bytes, like one of used length 0;
+// the save keeps the length it had.
+TEST_F(DictionaryTest, EmptyPagesKeepTheirUsedLengthsThroughASave) {
+    const std::vector<std::string> words = randomWords(600, 5);
+    makeDictionary("empty_pages", words);
+    const std::string made = fileOf("empty_pages");
+    const auto at16 = [&made](std::size_t i) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(made[i]) | (static_cast<uint8_t>(made[i + 1]) << 8));
+    };
+    // Segment 0 gets two more pages at the end of its list, of used lengths
+    // 2 and 0: nothing refers to them and no data moves.
+    const uint32_t pages0 = at16(2);
+    const std::size_t afterLengths0 = 4 + 2u * pages0;
+    const std::string widened = made.substr(0, 2) + u16(pages0 + 2) + made.substr(4, afterLengths0 - 4) + u16(2) +
+                                u16(0) + made.substr(afterLengths0);
+    writeFile("empty_pages", widened);
+    for (int32_t mode : {0, 1}) {
+        const int32_t h = _SLV_INIT1("empty_pages", mode);
+        ASSERT_GE(h, 0);
+        int32_t number = 0, length = 0;
+        EXPECT_EQ(_YES_WORD1(h, words[3].c_str(), &number, &length), 1);
+        EXPECT_EQ(wordAt(number, h), words[3]);
+        _SLV_END1(h);
+        EXPECT_EQ(fileOf("empty_pages"), widened) << mode;
+    }
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 // The save runs in a child whose files may not grow past a few hundred
 // bytes: the work file cannot be written whole.
 TEST_F(DictionaryTest, FailedSaveLeavesTheOldFileWhole) {
