@@ -54,6 +54,7 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
     PageCache cache(set, ctx);
     uint8_t *header = cache.fetch(0, 0);
     if (header == nullptr) return kDamaged;
+    if (changes(op) && set.readOnly) return kFailed;
     uint16_t segment = 0;
     uint8_t *root = header;
     if (!e.bulk && usedLength(header) != 0 && get16(header + kOffSegmentLimit) == 0) {
@@ -67,7 +68,6 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
         }
     }
     if (!knownOperation(op)) return kAbsent;
-    if (changes(op) && set.readOnly) return kFailed;
 
     uint8_t *page0 = root;
     Trie trie(cache, false);

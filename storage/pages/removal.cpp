@@ -86,8 +86,16 @@ int opRemove(OpContext &op) {
     for (int i = 0; i < L.stepCount; ++i) {
         const PathStep &s = L.steps[i];
         if (!parseNode(s.body.page, s.nodePos, s.body.end(), trie.valueLists(), links[i])) return kDamaged;
+        // The word lies below every link of its path.
+        if ((links[i].countField & kCountMask) == 0) return kDamaged;
+        if (links[i].kind == kKindExternal && links[i].ref >= kSegmentRef) {
+            const uint8_t *segRoot =
+                trie.cache().fetchExisting(static_cast<uint16_t>(links[i].ref - kSegmentRef), 0);
+            if (segRoot == nullptr || get32(segRoot + kOffWordCount) == 0) return kDamaged;
+        }
         if (cut < 0 && (links[i].countField & kCountMask) == 1) cut = i;
     }
+    if (op.wordCount() == 0) return kDamaged;
     const int lowered = cut < 0 ? L.stepCount : cut;
 
     // Build the replacement bytes before anything changes.
@@ -141,6 +149,11 @@ int opRemove(OpContext &op) {
         }
     }
     if (!clearMark && usedLength(body.page) + newLength - target.size > kEditLimit) return kFailed;
+    // The sub-bodies a cut internal link names, found before anything changes.
+    bool closure[256] = {};
+    const bool cutsInternal = cut >= 0 && target.kind == kKindInternal;
+    if (cutsInternal && collectClosure(body, target.tag, closure, trie.valueLists()) != kFound)
+        return kDamaged;
 
     uint8_t *root = op.root();
     put32(root + kOffWordCount, get32(root + kOffWordCount) - 1);
@@ -161,9 +174,7 @@ int opRemove(OpContext &op) {
         return kFound;
     }
     // Cut the link first, then free what it named.
-    if (target.kind == kKindInternal) {
-        bool closure[256] = {};
-        if (collectClosure(body, target.tag, closure, trie.valueLists()) != kFound) return kDamaged;
+    if (cutsInternal) {
         uint16_t refs[256];
         const int count = closureRefs(trie, body, closure, refs);
         const uint16_t segment = body.segment;

@@ -9,6 +9,10 @@ namespace {
 // The largest used length a page buffer can hold.
 constexpr int kMaxUsed = kWritablePageBuffer - 1;
 
+bool sameBody(const BodyLoc &a, const BodyLoc &b) {
+    return a.segment == b.segment && a.pageNo == b.pageNo && a.lenOff == b.lenOff;
+}
+
 bool validBody(const uint8_t *page, int lenOff, int regionEnd) {
     const int len = get16(page + lenOff);
     return len >= 2 && lenOff + len <= regionEnd;
@@ -246,12 +250,25 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         BodyLoc next;
         r = follow(body, n, next);
         if (r != kFound) return kDamaged;
+        // A sound trie never enters a body twice on one path.
+        for (int i = 0; i < out.stepCount; ++i)
+            if (sameBody(out.steps[i].body, next)) return kDamaged;
         body = next;
     }
 }
 
 int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
                      WordVisitor &visitor, WordSet &scratch) {
+    uint32_t delivered = 0;
+    return visitBody(body, skip, path, pathLength, visitor, scratch, delivered);
+}
+
+// delivered counts the words of the body passed: skipped or visited. A
+// child body that is walked to its end must deliver exactly the count of its
+// link; otherwise the pages are damaged (and a damaged page could make a
+// walk through shared or empty sub-bodies endless).
+int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
+                    WordVisitor &visitor, WordSet &scratch, uint32_t &delivered) {
     int pos = body.begin();
     const int end = body.end();
     NodeView n;
@@ -263,6 +280,7 @@ int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pat
         const uint32_t w = n.words();
         if (skip >= w) {
             skip -= w;
+            delivered += w;
             continue;
         }
         if (n.isLink()) {
@@ -271,6 +289,7 @@ int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pat
             if (cc < 0 || pathLength + cc > kMaxCodes) return kDamaged;
             std::memcpy(path + pathLength, codes, static_cast<std::size_t>(cc));
             if (n.endsWord()) {
+                ++delivered;
                 if (skip == 0) {
                     if (!visitor.visit(path, pathLength + cc, 0)) return 0;
                 } else {
@@ -279,16 +298,21 @@ int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pat
             }
             BodyLoc child;
             if (follow(body, n, child) != kFound) return kDamaged;
-            const int r = visitWords(child, skip, path, pathLength + cc, visitor, scratch);
+            uint32_t below = 0;
+            const int r = visitBody(child, skip, path, pathLength + cc, visitor, scratch, below);
+            delivered += below;
             if (r != 1) return r;
+            if (below != (n.countField & kCountMask)) return kDamaged;
         } else {
             if (nodeWords(body, n, scratch) != kFound) return kDamaged;
             for (int i = static_cast<int>(skip); i < scratch.count; ++i) {
                 const int len = scratch.length[i];
                 if (pathLength + len > kMaxCodes) return kDamaged;
                 std::memcpy(path + pathLength, scratch.text[i], static_cast<std::size_t>(len));
+                ++delivered;
                 if (!visitor.visit(path, pathLength + len, scratch.value[i])) return 0;
             }
+            delivered += static_cast<uint32_t>(skip);
             skip = 0;
         }
     }

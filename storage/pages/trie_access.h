@@ -114,6 +114,8 @@ public:
                    WordVisitor &visitor, WordSet &scratch);
 
 private:
+    int visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength, WordVisitor &visitor,
+                  WordSet &scratch, uint32_t &delivered);
     PageCache &cache_;
     bool valueLists_;
 };

@@ -10,6 +10,7 @@
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_cache.h"
+#include "storage/pages/page_format.h"
 #include "storage/pages/page_set.h"
 #include "storage/pages/trie_checker.h"
 
@@ -40,6 +41,7 @@ public:
         const int r = readDictionaryBlock(block.data(), block.size(), BlockOrder::SingleDictionary, readOnly,
                                           arena_, set_);
         set_.file = kMemoryOnly;
+        isolated_.clear();
         return r;
     }
 
@@ -74,6 +76,22 @@ public:
         return cache.fetchExisting(static_cast<uint16_t>(segment), static_cast<uint32_t>(p));
     }
 
+    // Moves every resident page into a heap buffer of its own, so that the
+    // sanitizers see a read past it: exactly the page (count byte, used
+    // length, data) for a read-only set, the full writable room otherwise.
+    void isolatePages() {
+        for (int s = 0; s < set_.segmentCount; ++s)
+            for (int p = 0; p <= set_.lastPage[s] && p < set_.pageSlots[s]; ++p) {
+                uint8_t *page = set_.pages[s][p];
+                if (page == nullptr) continue;
+                const std::size_t used = usedLength(page) < 2 ? 2 : usedLength(page);
+                const std::size_t size = set_.readOnly ? used + 1 : kWritablePageBuffer;
+                auto &own = isolated_.emplace_back(page - 1, page + used);
+                own.resize(size);
+                set_.pages[s][p] = own.data() + 1;
+            }
+    }
+
     PageSet &set() { return set_; }
     PageStoreContext &context() { return context_; }
     DictionaryEngine &engine() { return *engine_; }
@@ -85,6 +103,7 @@ private:
     PageSet set_;
     PageStoreContext context_;
     std::unique_ptr<DictionaryEngine> engine_;
+    std::vector<std::vector<uint8_t>> isolated_;
 };
 
 }  // namespace zul::pages::test
