@@ -19,4 +19,11 @@
 #define FYN_API extern __attribute__((visibility("default")))
 #endif
 
+/* ---- Data set ---------------------------------------------------------- */
+
+/* The full prefix of the data set's plain files: the storage engine's base
+ * folder (_GET_PRNT) followed by the data folder prefix. The pointer is set
+ * to a library buffer that the next call overwrites; returns 1. */
+FYN_API int32_t _FYN131(char **prefix);
+
 #endif /* FYN1_H */

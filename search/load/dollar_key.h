@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "search/dataset/dictionary_handle.h"
+
 namespace fyn {
 
 inline constexpr char kKeyEnd = '$';
@@ -19,5 +21,11 @@ std::optional<std::string> makeDollarKey(std::string_view tagAndValue);
 // Whether a value gets a key word at all: not when its first byte is 0, 1
 // or 2 (empty, continued, continuation).
 bool valueIsKeyed(std::string_view tagAndValue);
+
+// Adds the key of a record word (three leading bytes, kind digit, tag,
+// blank, value) to the loader's index; nothing is added for a value that is
+// not keyed. Returns 1; 0 when the word is too short to hold a tag or the
+// add failed.
+int addDollarKey(std::string_view recordWord, const Dict &index);
 
 }  // namespace fyn

@@ -1,7 +1,6 @@
 #include "tools/delivery/delivery_files.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "common/system_files.h"
 #include "search/dataset/little_endian.h"
@@ -9,6 +8,8 @@
 #include "search/load/delivered_files.h"
 
 namespace delivery {
+
+const std::vector<std::string> kEngineConfigurationLines = {".", "HRDT", ".\\", "0,0", "0", "0"};
 
 namespace {
 
@@ -25,23 +26,29 @@ bool writeText(const std::string &name, const std::vector<std::string> &lines, s
     return ok;
 }
 
-// The record file in memory: header, then one area per segment.
-bool writeRecordFile(const DeliveryPlan &plan, const std::string &name, std::string &error) {
+}  // namespace
+
+bool writeDeliveredRecordFile(const std::vector<fyn::SegmentRecords> &segments, const std::string &name,
+                              std::string &error) {
+    if (segments.size() > static_cast<std::size_t>(fyn::kMaxSegmentCount)) {
+        error = "more segments than a record file holds";
+        return false;
+    }
     std::vector<unsigned char> file(fyn::kNewRecordFileSize, 0);
-    fyn::storeLe16(file.data(), static_cast<uint16_t>(plan.segments.size()));
-    for (const auto &seg : plan.segments) {
+    fyn::storeLe16(file.data(), static_cast<uint16_t>(segments.size()));
+    for (std::size_t s = 0; s < segments.size(); ++s) {
         if (file.size() > UINT32_MAX) {
             error = "the record file would pass 4 GiB";
             return false;
         }
         auto base = static_cast<uint32_t>(file.size());
         fyn::SegmentWriteStats stats;
-        auto area = fyn::buildSegmentArea(base, seg.records, stats);
+        auto area = fyn::buildSegmentArea(base, segments[s], stats);
         if (stats.droppedForBlockLimit || stats.unencodable) {
-            error = "segment " + std::to_string(seg.segment) + " does not fit the record blocks";
+            error = "segment " + std::to_string(s) + " does not fit the record blocks";
             return false;
         }
-        fyn::storeLe32(file.data() + fyn::kRecordFileBasesOffset + fyn::kSegmentBaseSize * seg.segment, base);
+        fyn::storeLe32(file.data() + fyn::kRecordFileBasesOffset + fyn::kSegmentBaseSize * s, base);
         file.insert(file.end(), area.begin(), area.end());
     }
     dbe::ReplacementFile out(name);
@@ -50,22 +57,14 @@ bool writeRecordFile(const DeliveryPlan &plan, const std::string &name, std::str
     return ok;
 }
 
-}  // namespace
+bool writeEngineConfiguration(const std::string &baseFolder, std::string &error) {
+    return writeText(baseFolder + kEngineConfigurationName, kEngineConfigurationLines, error);
+}
 
-bool writeDeliveryFiles(const DeliveryPlan &plan, const std::string &baseFolder, std::string &error) {
-    if (baseFolder.size() > kMaxBaseFolderLength) {
-        error = "the base folder name is longer than 79 characters";
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(dbe::nativePath(baseFolder + "fyn_data"), ec);
-    if (ec) {
-        error = "cannot create the folder fyn_data: " + ec.message();
-        return false;
-    }
-    return writeRecordFile(plan, baseFolder + fyn::kDeliveredRecordFile, error) &&
-           writeText(baseFolder + fyn::kDeliveredHighestRecord, {std::to_string(plan.highestRecord)}, error) &&
-           writeText(baseFolder + fyn::kDataSetConstants, plan.constantLines, error);
+bool writeDeliveredTextFiles(const DeliveryPlan &plan, const std::string &baseFolder, std::string &error) {
+    return writeText(baseFolder + fyn::kDeliveredHighestRecord, {std::to_string(plan.highestRecord)}, error) &&
+           writeText(baseFolder + fyn::kDataSetConstants, plan.constantLines, error) &&
+           writeEngineConfiguration(baseFolder, error);
 }
 
 }  // namespace delivery

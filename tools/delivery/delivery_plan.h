@@ -1,32 +1,40 @@
 // Everything a delivery holds, computed from a description before any file
-// is written: per record segment the words of the delivered record
-// dictionary in dictionary order (word number = position + 1) and the
-// records as word numbers; the words of the delivered territory, product and
-// digit-text dictionaries; the lines of the data set constants.
+// is written: per record segment its records with their words (in the forms
+// of delivered_words.h) and the shared texts the segment's words name; the
+// words of the delivered territory, product and digit-text dictionaries; the
+// lines of the data set constants.
 //
-// The dictionaries themselves are written through the storage engine; the
-// record file and the text files are written by delivery_files.h.
+// Word numbers are not part of the plan: they are the numbers the delivered
+// record dictionary gives once it is built (delivered_record_words.h).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "search/load/record_segment_writer.h"
+#include "tools/delivery/delivered_words.h"
 #include "tools/delivery/description.h"
 
 namespace delivery {
 
+struct PlannedRecord {
+    uint32_t index = 0;  // in the segment
+    bool empty = false;  // delivered with status 128
+    std::vector<RecordWordSpec> words;
+};
+
 struct SegmentPlan {
     uint32_t segment = 0;
-    // Full words (three leading bytes and text), in dictionary order.
-    std::vector<std::string> words;
-    fyn::SegmentRecords records;
+    std::vector<PlannedRecord> records;  // in index order
+    // The shared texts named by the segment's words, by class.
+    std::map<unsigned char, std::set<std::string>> sharedTexts;
 };
 
 struct DeliveryPlan {
-    std::vector<SegmentPlan> segments;
+    std::vector<SegmentPlan> segments;         // segments 0 .. last, none left out
     uint32_t highestRecord = 0;
     std::vector<uint32_t> recordOfEnterprise;  // delivered record number of each enterprise
     std::vector<std::string> territoryWords;   // "fyn_data\_fynterr"
@@ -36,7 +44,8 @@ struct DeliveryPlan {
 };
 
 // Empty with a message (UTF-8) when the description cannot be delivered:
-// two enterprises on one record number, a word too long for the dictionary.
+// two enterprises on one record number, more segments than a record file
+// holds.
 std::optional<DeliveryPlan> planDelivery(const Description &d, std::string &error);
 
 }  // namespace delivery

@@ -1,20 +1,27 @@
-// The delivery generator: collation, the profile's words, and a generated
-// delivery read back with the record readers.
+// The delivery generator: the sample, and generated deliveries read back
+// independently: every record through the record readers, its words
+// restored from "fyn_data\_fyny" through the engine's exports, and decoded
+// by the forms of the delivery profile into the description's values.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <set>
 
 #include "common/system_files.h"
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_walk.h"
+#include "search/dataset/record_word_restore.h"
+#include "search/engine_fixture.h"
 #include "search/load/delivered_files.h"
 #include "search/load/record_word.h"
-#include "search/temp_folder.h"
-#include "tools/delivery/collation.h"
+#include "search/load/value_encodings.h"
 #include "tools/delivery/delivery_files.h"
 #include "tools/delivery/delivery_plan.h"
+#include "tools/delivery/delivery_writer.h"
 #include "tools/delivery/scale_up.h"
 #include "tools/delivery/text_cp866.h"
 
@@ -22,34 +29,6 @@ using fyn::operator""_cp866;
 using fyn_test::bytes;
 
 namespace {
-
-TEST(Collation, CodesOfTheWordCoding) {
-    EXPECT_EQ(*delivery::collationCodes("АБ"_cp866), bytes({0x80, 0x81}));
-    EXPECT_EQ(*delivery::collationCodes("Аб"_cp866), bytes({0x80, 0x9A, 0x81}));
-    EXPECT_EQ(*delivery::collationCodes("А Б"_cp866), bytes({0x80, 0x9E, 0x81}));
-    EXPECT_EQ(*delivery::collationCodes("Ёж"_cp866), bytes({0x98, 0x8F, 0x80, 0x9A, 0x86}));
-    EXPECT_EQ(*delivery::collationCodes("юя"_cp866), bytes({0x98, 0x9F, 0x9A, 0x9F}));
-    EXPECT_EQ(*delivery::collationCodes("0Name"), bytes({0x9D, 0x89, 0x9B, 0x8D, 0x9C, 0x80, 0x8C, 0x84}));
-    // A Latin capital costs a shift byte: 218 of them code to 219 bytes, the
-    // most a word may have; 219 reach 220 and are refused.
-    ASSERT_TRUE(delivery::collationCodes(std::string(218, 'A')));
-    EXPECT_EQ(delivery::collationCodes(std::string(218, 'A'))->size(), 219u);
-    EXPECT_FALSE(delivery::collationCodes(std::string(219, 'A')));
-}
-
-TEST(Collation, DictionaryOrderIsNotByteOrder) {
-    // Ш (0x98) is escaped and sorts after Ч (0x97) but before Я (0x9F), as
-    // in byte order; after a digit Ш sorts before А.
-    EXPECT_TRUE(delivery::collatesBefore("Ч"_cp866, "Ш"_cp866));
-    EXPECT_TRUE(delivery::collatesBefore("Ш"_cp866, "Я"_cp866));
-    EXPECT_TRUE(delivery::collatesBefore("0Ш"_cp866, "0А"_cp866));
-    EXPECT_FALSE(std::string("0Ш"_cp866) < std::string("0А"_cp866));
-    // A word beginning with "9" sorts after Latin and after the digits 0-8.
-    EXPECT_TRUE(delivery::collatesBefore("Name", "9t "));
-    EXPECT_TRUE(delivery::collatesBefore("8x", "9t "));
-    // Small letters 0xA0.. are not in byte order with 0xB0..0xDF.
-    EXPECT_TRUE(delivery::collatesBefore("\xB0", "\xA0"));
-}
 
 TEST(TextCp866, StrictConversion) {
     EXPECT_EQ(*delivery::utf8ToCp866Strict("Жук № 5"), std::string("Жук № 5"_cp866));
@@ -79,166 +58,334 @@ TEST(Sample, DescribesEnoughEnterprises) {
     }
 }
 
-// The value of each tag of a record, restored from the record file through
-// the segment's words (and their shared texts), in the profile's forms.
-struct Restored {
-    std::map<std::string, std::string> fields;  // first word of each tag
-    std::vector<std::string> branches, productNames, amounts, comments;
+// What a record holds, decoded from its restored words by the profile's
+// forms, in the description's terms.
+struct Decoded {
     unsigned char status = 0;
+    std::map<std::string, std::string> fields;  // plain fields by tag
+    std::vector<delivery::Licence> licences;
+    std::vector<std::string> branches;
+    std::vector<delivery::ProductList> productLists;
+    std::vector<delivery::Product> products;
+    std::string commR;
+    std::vector<std::string> problems;
 };
 
-Restored restore(fyn::RecordReader &reader, const fyn::RecordFileHeader &header,
-                 const delivery::DeliveryPlan &plan, uint32_t record) {
-    Restored out;
-    unsigned char code[6];
-    fyn::packRecCode(record, code);
-    uint32_t s = fyn::segmentOfRecord(record);
-    auto table = fyn::deliveredBlockTableOffset(header.baseOf(s).value_or(0));
-    EXPECT_TRUE(table);
-    EXPECT_EQ(reader.readRecordAt(table.value_or(0), code + 2), 1) << record;
-    const auto &words = plan.segments[s].words;
-    auto firstOfClass = [&](unsigned char cls) {
-        for (uint32_t i = 0; i < words.size(); ++i)
-            if (static_cast<unsigned char>(words[i][2]) == cls) return i + 1;
-        return 0u;
-    };
-    fyn::RecordWalk walk(reader.currentRecord());
-    out.status = walk.status();
-    for (int32_t n; (n = walk.next()) >= 0;) {
-        EXPECT_GE(n, 1);
-        EXPECT_LE(static_cast<uint32_t>(n), words.size());
-        const std::string &w = words[static_cast<std::size_t>(n - 1)];
-        EXPECT_EQ(w.substr(0, 3), fyn::leadingBytes(s, fyn::kClassEveryText));
-        auto parts = fyn::splitWordText(std::string_view(w).substr(3));
-        EXPECT_TRUE(parts);
-        if (!parts) continue;
-        std::string tag(parts->tag), value(parts->value);
-        unsigned char cls = fyn::sharedClassOfProductTag(tag);
-        if (tag == "Branch") out.branches.push_back(value.substr(0, 12));
-        else if (tag == "CommR") out.comments.push_back(value);
-        else if (cls) {
-            uint32_t pos = static_cast<uint32_t>(std::stoul(value));
-            const std::string &shared = words[firstOfClass(cls) - 1 + pos];
-            EXPECT_EQ(static_cast<unsigned char>(shared[2]), cls);
-            if (tag == "Prd1") {
-                std::string text = shared.substr(3 + 4);  // after "g bb "
-                out.productNames.push_back(text.substr(0, text.find(" :")));
-            } else if (tag == "Prd2") {
-                out.amounts.push_back(value.substr(value.find(". ") + 2) + " " + shared.substr(3, shared.size() - 4));
-            }
-        } else if (!out.fields.count(tag)) out.fields[tag] = value;
+// Cuts the "$" that ends every shared text.
+std::string withoutEnd(const std::string &text) {
+    return !text.empty() && text.back() == '$' ? text.substr(0, text.size() - 1) : text;
+}
+
+std::vector<std::string> splitBy(const std::string &text, const std::string &separator) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    std::size_t at = 0;
+    for (std::size_t next; (next = text.find(separator, at)) != std::string::npos; at = next + separator.size())
+        parts.push_back(text.substr(at, next - at));
+    parts.push_back(text.substr(at));
+    return parts;
+}
+
+class DeliveryReader {
+public:
+    DeliveryReader(const std::string &base)
+        : file_(dbe::openFile(base + fyn::kDeliveredRecordFile, "rb")),
+          source_(file_),
+          reader_(source_),
+          words_(fyn::kDeliveredRecordWords, fyn::kOpenReadOnly) {
+        if (auto h = fyn::readRecordFileHeader(source_)) header_ = *h;
     }
+    ~DeliveryReader() {
+        if (file_) std::fclose(file_);
+    }
+    bool ok() const { return file_ && words_.isOpen(); }
+    const fyn::RecordFileHeader &header() const { return header_; }
+    const fyn::Dict &words() const { return words_; }
+
+    // Reads a record; nullopt when the reader refuses it.
+    std::optional<Decoded> read(uint32_t record) {
+        unsigned char code[6];
+        fyn::packRecCode(record, code);
+        uint32_t s = fyn::segmentOfRecord(record);
+        auto table = fyn::deliveredBlockTableOffset(header_.baseOf(s).value_or(0));
+        if (!table || reader_.readRecordAt(*table, code + fyn::kRecordCodeIndexByte) != 1) return std::nullopt;
+        fyn::RestoredRecord restored = fyn::restoreRecordWords(reader_.currentRecord(), s, words_);
+        Decoded out;
+        out.status = restored.status;
+        if (restored.missing) out.problems.push_back("word numbers without words");
+        for (const auto &w : restored.words) decode(out, s, w);
+        return out;
+    }
+
+private:
+    std::string shared(uint32_t segment, unsigned char cls, const std::string &positionText, Decoded &out) {
+        fyn::selectSegment(segment);
+        fyn::WordRange r = words_.range(fyn::leadingBytes(segment, cls));
+        auto text = words_.restore(r.first + std::stoi(positionText));
+        fyn::selectSegment(0);
+        if (r.empty() || !text || text->compare(0, 3, fyn::leadingBytes(segment, cls)) != 0) {
+            out.problems.push_back("no shared text " + positionText);
+            return {};
+        }
+        return withoutEnd(text->substr(fyn::kLeadingByteCount));
+    }
+
+    void decode(Decoded &out, uint32_t s, const std::string &word) {
+        if (word.compare(0, 3, fyn::leadingBytes(s, fyn::kClassEveryText)) != 0) {
+            out.problems.push_back("leading bytes of " + word);
+            return;
+        }
+        auto parts = fyn::splitWordText(std::string_view(word).substr(fyn::kLeadingByteCount));
+        if (!parts) {
+            out.problems.push_back("no tag in " + word);
+            return;
+        }
+        std::string tag(parts->tag), value(parts->value);
+        if (tag == "Branch") {
+            out.branches.push_back(value.substr(0, 12));
+        } else if (tag == "CommR") {
+            if (!value.empty() && value.front() == fyn::kContinuationMark) value.erase(0, 1);
+            bool continued = !value.empty() && value.back() == fyn::kContinuedMark;
+            if (continued) value.pop_back();
+            out.commR += value + (continued ? " " : "");
+        } else if (tag.size() == 4 && tag.compare(0, 3, "Lic") == 0) {
+            std::size_t blank = value.find(' ');
+            out.licences.push_back({tag[3], value.substr(0, blank),
+                                    blank == std::string::npos ? "" : value.substr(blank + 1)});
+        } else if (tag == "PrdLs") {
+            std::string text = shared(s, fyn::kClassSharedListText, value, out);
+            delivery::ProductList pl;
+            pl.group = text.empty() ? 0 : text[0];
+            pl.branch = text.substr(1, 2);
+            std::size_t colon = text.find(':');
+            pl.text = text.substr(4, colon == std::string::npos ? std::string::npos : colon - 4);
+            if (colon != std::string::npos) pl.items = splitBy(text.substr(colon + 1), ", ");
+            out.productLists.push_back(pl);
+        } else if (tag == "Prd1") {
+            std::string text = shared(s, fyn::kClassSharedListText, value, out);
+            std::size_t colon = text.rfind(" :");
+            delivery::Product p;
+            p.name = text.substr(4, colon == std::string::npos ? std::string::npos : colon - 4);
+            if (colon != std::string::npos) p.note = text.substr(colon + 2);
+            out.products.push_back(p);
+        } else if (tag == "Prd2" || tag == "Prd4" || tag == "Prd6") {
+            std::size_t dot = value.find(". ");
+            std::string unit = shared(s, fyn::sharedClassOfProductTag(tag), value.substr(0, dot), out);
+            std::string amount = dot == std::string::npos ? "" : value.substr(dot + 2);
+            if (out.products.empty()) {
+                out.problems.push_back(tag + " before any Prd1");
+                return;
+            }
+            delivery::Product &p = out.products.back();
+            (tag == "Prd2" ? p.amount : tag == "Prd4" ? p.volume : p.price) = amount;
+            (tag == "Prd2" ? p.amountUnit : tag == "Prd4" ? p.volumeUnit : p.currency) = unit;
+        } else {
+            if (out.fields.count(tag)) out.problems.push_back("second word of " + tag);
+            out.fields[tag] = value;
+        }
+    }
+
+    std::FILE *file_;
+    fyn::StdioRecordSource source_;
+    fyn::RecordReader reader_;
+    fyn::Dict words_;
+    fyn::RecordFileHeader header_;
+};
+
+std::string joined(const std::vector<std::string> &parts) {
+    std::string out;
+    for (const auto &p : parts) out += (out.empty() ? "" : "; ") + p;
     return out;
 }
 
-std::string joinedComment(const std::vector<std::string> &pieces) {
-    std::string all;
-    for (std::string p : pieces) {
-        if (!p.empty() && p.front() == 0x02) p.erase(0, 1);
-        bool continued = !p.empty() && p.back() == 0x01;
-        if (continued) p.pop_back();
-        all += p;
-        if (continued) all += ' ';
+// Compares a decoded record with its enterprise; an empty text when equal.
+void expectEnterprise(const Decoded &got, const delivery::Enterprise &e) {
+    EXPECT_EQ(got.problems, std::vector<std::string>{});
+    if (e.empty) {
+        EXPECT_EQ(got.status, fyn::kStatusEmpty);
+        EXPECT_TRUE(got.fields.empty());
+        return;
     }
-    return all;
+    EXPECT_EQ(got.status, fyn::kStatusData);
+    std::map<std::string, std::string> want = {
+        {"NOMER_ANK", e.nomerAnk}, {"KOD_OTR", e.kodOtr},   {"KOD_TERR", e.kodTerr},
+        {"DATE1", e.date},         {"Name", e.name},        {"Addr", e.addr},
+        {"POST_INDEX", e.postIndex}, {"Mng", e.mng},        {"Tel", joined(e.tel)},
+        {"Fax", joined(e.fax)},    {"SOBSTV", e.sobstv},    {"Ccm", e.ccm},
+        {"HotMest", e.hotMest},    {"BadF", e.badF},        {"DateR", e.dateR}};
+    for (auto it = want.begin(); it != want.end();) it = it->second.empty() ? want.erase(it) : std::next(it);
+    EXPECT_EQ(got.fields, want);
+    ASSERT_EQ(got.licences.size(), e.licences.size());
+    for (std::size_t i = 0; i < e.licences.size(); ++i) {
+        EXPECT_EQ(got.licences[i].letter, e.licences[i].letter);
+        EXPECT_EQ(got.licences[i].date, e.licences[i].date);
+        EXPECT_EQ(got.licences[i].number, e.licences[i].number);
+    }
+    EXPECT_EQ(got.branches, e.branches);
+    ASSERT_EQ(got.productLists.size(), e.productLists.size());
+    for (std::size_t i = 0; i < e.productLists.size(); ++i) {
+        EXPECT_EQ(got.productLists[i].group, e.productLists[i].group);
+        EXPECT_EQ(got.productLists[i].branch, e.productLists[i].branch);
+        EXPECT_EQ(got.productLists[i].text, e.productLists[i].text);
+        EXPECT_EQ(got.productLists[i].items, e.productLists[i].items);
+    }
+    ASSERT_EQ(got.products.size(), e.products.size());
+    for (std::size_t i = 0; i < e.products.size(); ++i) {
+        const auto &g = got.products[i], &w = e.products[i];
+        EXPECT_EQ(g.name, w.name);
+        EXPECT_EQ(g.note, w.note);
+        EXPECT_EQ(g.amount + "|" + g.amountUnit, w.amount + "|" + (w.amount.empty() ? "" : w.amountUnit));
+        EXPECT_EQ(g.volume + "|" + g.volumeUnit, w.volume + "|" + (w.volume.empty() ? "" : w.volumeUnit));
+        EXPECT_EQ(g.price + "|" + g.currency, w.price + "|" + (w.price.empty() ? "" : w.currency));
+    }
+    EXPECT_EQ(got.commR, e.commR);
 }
 
-TEST(GeneratedDelivery, ReadsBackAcrossBlocksAndSegments) {
-    auto d = delivery::scaleUp(sample(), 8300, 4);
-    for (uint32_t i = 0; i < d.enterprises.size(); ++i) d.enterprises[i].record = i;
-    d.enterprises[40].empty = true;  // an empty record inside a block
+class GeneratedDelivery : public fyn_test::EngineTest {
+protected:
+    // Enterprises on consecutive records from 0, but for one gap of a record
+    // at 100, an empty record inside the first block, and the last record of
+    // a block empty as well.
+    static delivery::Description described(uint32_t count, uint32_t seed) {
+        auto d = delivery::scaleUp(sample(), count, seed);
+        for (uint32_t i = 0; i < d.enterprises.size(); ++i) {
+            d.enterprises[i].record = i < 100 ? i : i + 1;
+            d.enterprises[i].empty = (i == 7 || i == 63);
+        }
+        return d;
+    }
+};
+
+// The enterprises of the test; DBE_DELIVERY_ENTERPRISES asks for more.
+uint32_t testSize() {
+    const char *env = std::getenv("DBE_DELIVERY_ENTERPRISES");
+    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 9000u;
+}
+
+TEST_F(GeneratedDelivery, EveryRecordReadsBackAsDescribed) {
+    const uint32_t count = std::max(testSize(), 8200u);
+    auto d = described(count, 4);
     std::string error;
     auto plan = delivery::planDelivery(d, error);
     ASSERT_TRUE(plan) << error;
-    ASSERT_EQ(plan->segments.size(), 2u);
-    fyn_test::TempFolder dir;
-    ASSERT_TRUE(delivery::writeDeliveryFiles(*plan, dir.prefix(), error)) << error;
+    ASSERT_TRUE(delivery::writeDelivery(*plan, base(), error)) << error;
 
-    EXPECT_EQ(dir.readBytes("fyn_data/_fynj.txt"), (std::vector<unsigned char>{'8', '2', '9', '9', '\r', '\n'}));
+    // The engine's base folder is back as it was.
+    char *folder = nullptr;
+    EXPECT_EQ(std::string(_GET_PRNT(&folder)), base());
+
+    DeliveryReader reader(base());
+    ASSERT_TRUE(reader.ok());
+    const uint32_t segments = (count + 1 + 8191) / 8192;
+    ASSERT_EQ(reader.header().segmentCount(), static_cast<int32_t>(segments));
+    EXPECT_EQ(reader.header().segmentBase[0], 2000u);
+    for (uint32_t i = 0; i < d.enterprises.size(); ++i) {
+        uint32_t r = plan->recordOfEnterprise[i];
+        auto got = reader.read(r);
+        ASSERT_TRUE(got) << "record " << r;
+        SCOPED_TRACE("record " + std::to_string(r));
+        expectEnterprise(*got, d.enterprises[i]);
+        if (HasFailure()) break;
+    }
+    // The record skipped by the delivery is an empty record.
+    auto gap = reader.read(100);
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->status, fyn::kStatusEmpty);
+    // Past the last record there is none.
+    EXPECT_FALSE(reader.read(count + 1));
+    // The dictionary has one segment per record segment, and none beyond.
+    fyn::selectSegment(segments);
+    EXPECT_TRUE(reader.words().range("").empty());
+    fyn::selectSegment(0);
+
+    auto highest = dir.readBytes("fyn_data/_fynj.txt");
+    EXPECT_EQ(std::string(highest.begin(), highest.end()), std::to_string(count) + "\r\n");
+}
+
+TEST_F(GeneratedDelivery, TextFilesListsAndConfiguration) {
+    auto d = described(300, 2);
+    std::string error;
+    auto plan = delivery::planDelivery(d, error);
+    ASSERT_TRUE(plan) << error;
+    ASSERT_TRUE(delivery::writeDelivery(*plan, base(), error)) << error;
+
+    auto highest = dir.readBytes("fyn_data/_fynj.txt");
+    EXPECT_EQ(std::string(highest.begin(), highest.end()), "300\r\n");
     auto constants = dir.readBytes("_fyndat.txt");
     std::string text(constants.begin(), constants.end());
     EXPECT_NE(text.find("0Tel 080 "), std::string::npos);
     EXPECT_NE(text.find("pName=0001\r\n"), std::string::npos);
+    auto config = dir.readBytes("zul_arx.ini");
+    EXPECT_EQ(std::string(config.begin(), config.end()), ".\r\nHRDT\r\n.\\\r\n0,0\r\n0\r\n0\r\n");
 
-    auto file = dir.readBytes("fyn_data/_fynt.nar");
-    fyn::MemoryRecordSource src(file);
-    auto header = fyn::readRecordFileHeader(src);
-    ASSERT_TRUE(header);
-    ASSERT_EQ(header->segmentCount(), 2);
-    EXPECT_EQ(header->segmentBase[0], 2000u);
-    fyn::RecordReader reader(src);
-
-    for (uint32_t r : {0u, 31u, 32u, 33u, 40u, 63u, 64u, 4000u, 8191u, 8192u, 8223u, 8224u, 8299u}) {
-        SCOPED_TRACE(r);
-        const auto &e = d.enterprises[r];
-        Restored got = restore(reader, *header, *plan, r);
-        if (e.empty) {
-            EXPECT_EQ(got.status, 128);
-            EXPECT_TRUE(got.fields.empty());
-            continue;
-        }
-        EXPECT_EQ(got.status, 1);
-        EXPECT_EQ(got.fields["NOMER_ANK"], e.nomerAnk);
-        EXPECT_EQ(got.fields["KOD_OTR"], e.kodOtr);
-        EXPECT_EQ(got.fields["KOD_TERR"], e.kodTerr);
-        EXPECT_EQ(got.fields["DATE1"], e.date);
-        EXPECT_EQ(got.fields["Name"], e.name);
-        EXPECT_EQ(got.fields["Addr"], e.addr);
-        EXPECT_EQ(got.fields["POST_INDEX"], e.postIndex);
-        EXPECT_EQ(got.fields["Mng"], e.mng);
-        std::string tel;
-        for (const auto &t : e.tel) tel += (tel.empty() ? "" : "; ") + t;
-        EXPECT_EQ(got.fields["Tel"], tel);
-        EXPECT_EQ(got.branches, e.branches);
-        std::vector<std::string> names, amounts;
-        for (const auto &p : e.products) {
-            names.push_back(p.name);
-            if (!p.amount.empty()) amounts.push_back(p.amount + " " + p.amountUnit);
-        }
-        EXPECT_EQ(got.productNames, names);
-        EXPECT_EQ(got.amounts, amounts);
-        EXPECT_EQ(joinedComment(got.comments), e.commR);
+    // The lists hold exactly the plan's words, in the dictionary's order.
+    struct List {
+        const char *name;
+        const std::vector<std::string> &words;
+    } lists[] = {{fyn::kDeliveredTerritories, plan->territoryWords},
+                 {fyn::kDeliveredProducts, plan->productWords},
+                 {fyn::kDeliveredDigitTexts, plan->digitTextWords}};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.name);
+        ASSERT_FALSE(list.words.empty());
+        fyn::Dict dict(list.name, fyn::kOpenReadOnly);
+        ASSERT_TRUE(dict.isOpen());
+        fyn::WordRange all = dict.range("");
+        std::set<std::string> got, want(list.words.begin(), list.words.end());
+        for (int32_t n = all.first; n <= all.last; ++n) got.insert(dict.restore(n).value_or(""));
+        EXPECT_EQ(got, want);
+        for (const auto &w : list.words) EXPECT_TRUE(dict.find(w)) << w;
     }
-    // Past the last record of the last segment.
-    unsigned char code[6];
-    fyn::packRecCode(8300, code);
-    EXPECT_EQ(reader.readRecordAt(*fyn::deliveredBlockTableOffset(header->segmentBase[1]), code + 2), 0);
 }
 
-TEST(GeneratedDelivery, EveryRecordOfAFullBlockAndNumbersFollowCollation) {
-    auto d = delivery::scaleUp(sample(), 64, 2);
+TEST_F(GeneratedDelivery, FullBlockAndEmptySegment) {
+    // A block of exactly 32 records, then nothing until segment 2: segment 1
+    // has no record and holds only its placeholder word.
+    auto d = delivery::scaleUp(sample(), 33, 3);
+    for (uint32_t i = 0; i < 32; ++i) d.enterprises[i].record = i;
+    d.enterprises[32].record = 2 * 8192 + 5;
     std::string error;
     auto plan = delivery::planDelivery(d, error);
     ASSERT_TRUE(plan) << error;
-    const auto &words = plan->segments[0].words;
-    for (std::size_t i = 1; i < words.size(); ++i)
-        ASSERT_TRUE(delivery::collatesBefore(words[i - 1], words[i])) << i;
-    fyn_test::TempFolder dir;
-    ASSERT_TRUE(delivery::writeDeliveryFiles(*plan, dir.prefix(), error));
-    auto file = dir.readBytes("fyn_data/_fynt.nar");
-    fyn::MemoryRecordSource src(file);
-    auto header = fyn::readRecordFileHeader(src);
-    ASSERT_TRUE(header);
-    fyn::RecordReader reader(src);
-    ASSERT_TRUE(reader.loadBlockTable(*fyn::deliveredBlockTableOffset(header->segmentBase[0])));
-    for (uint32_t i = 0; i < 32; ++i) {
-        ASSERT_EQ(reader.readRecordInSegment(i), 1) << i;
-        auto numbers = fyn::recordWordNumbers(reader.currentRecord());
-        ASSERT_EQ(numbers, plan->segments[0].records[i]->wordNumbers) << i;
+    ASSERT_TRUE(delivery::writeDelivery(*plan, base(), error)) << error;
+    DeliveryReader reader(base());
+    ASSERT_TRUE(reader.ok());
+    ASSERT_EQ(reader.header().segmentCount(), 3);
+    for (uint32_t i = 0; i < 33; ++i) {
+        auto got = reader.read(plan->recordOfEnterprise[i]);
+        ASSERT_TRUE(got) << i;
+        SCOPED_TRACE(i);
+        expectEnterprise(*got, d.enterprises[i]);
     }
+    EXPECT_FALSE(reader.read(32));
+    EXPECT_FALSE(reader.read(8192));
+    fyn::selectSegment(1);
+    fyn::WordRange one = reader.words().range("");
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(reader.words().restore(one.first), bytes({128, 129, 0x80, ' '}));
+    fyn::selectSegment(0);
 }
 
-TEST(GeneratedDelivery, RefusesAnOverlongBaseFolderBeforeWriting) {
-    fyn_test::TempFolder dir;
-    std::string base = dir.prefix() + std::string(80, 'b') + "/";
+TEST_F(GeneratedDelivery, RefusesAnOverlongBaseFolderBeforeWriting) {
+    std::string longBase = base() + std::string(80, 'b') + "/";
     std::string error;
     auto plan = delivery::planDelivery(delivery::scaleUp(sample(), 3, 1), error);
     ASSERT_TRUE(plan);
-    EXPECT_FALSE(delivery::writeDeliveryFiles(*plan, base, error));
+    EXPECT_FALSE(delivery::writeDelivery(*plan, longBase, error));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / std::string(80, 'b')));
 }
 
-TEST(GeneratedDelivery, RefusesTwoEnterprisesOnOneRecord) {
+TEST_F(GeneratedDelivery, RefusesAWordTooLongForTheDictionary) {
+    auto d = delivery::scaleUp(sample(), 3, 1);
+    d.enterprises[1].name = std::string(230, 'A');
+    std::string error;
+    auto plan = delivery::planDelivery(d, error);
+    ASSERT_TRUE(plan);
+    EXPECT_FALSE(delivery::writeDelivery(*plan, base(), error));
+    EXPECT_NE(error.find("cannot be added"), std::string::npos) << error;
+}
+
+TEST(DeliveryPlan, RefusesTwoEnterprisesOnOneRecord) {
     auto d = delivery::scaleUp(sample(), 3, 1);
     d.enterprises[0].record = 2;
     d.enterprises[2].record = 2;

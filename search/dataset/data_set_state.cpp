@@ -1,0 +1,10 @@
+#include "search/dataset/data_set_state.h"
+
+namespace fyn {
+
+DataSetState &dataSetState() {
+    static DataSetState state;
+    return state;
+}
+
+}  // namespace fyn

@@ -1,0 +1,86 @@
+#include "search/dataset/dictionary_handle.h"
+
+#include <cstring>
+
+#include "zul1.h"
+
+namespace fyn {
+
+namespace {
+// A zero-terminated copy of a word for the engine; empty when it holds a zero
+// byte or does not fit a word buffer.
+std::optional<std::string> engineText(std::string_view text) {
+    if (text.size() >= kWordBufferSize || text.find('\0') != std::string_view::npos) return std::nullopt;
+    return std::string(text);
+}
+}  // namespace
+
+Dict &Dict::operator=(Dict &&other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+bool Dict::open(std::string_view name, int32_t mode) {
+    close();
+    std::string n(name);
+    if (n.find('\0') != std::string::npos) return false;
+    int32_t h = _SLV_INIT1(n.c_str(), mode);
+    handle_ = h >= 0 ? h : -1;
+    return isOpen();
+}
+
+void Dict::close() {
+    if (handle_ >= 0) _SLV_END1(handle_);
+    handle_ = -1;
+}
+
+WordRange Dict::range(std::string_view prefix) const {
+    WordRange r;
+    auto p = engineText(prefix);
+    if (!isOpen() || !p) return r;
+    int32_t first = 1, last = 0;
+    if (_SLV_RESTNUMB1(&first, &last, p->c_str(), handle_) != 0) return r;
+    r.first = first;
+    r.last = last;
+    return r;
+}
+
+std::optional<std::string> Dict::restore(int32_t n) const {
+    if (!isOpen() || n < 1) return std::nullopt;
+    char buffer[kWordBufferSize];
+    // The engine leaves the buffer untouched when the number has no word.
+    buffer[0] = '\0';
+    buffer[kWordBufferSize - 1] = '\0';
+    _SLV_RESTW1(n, buffer, handle_);
+    std::size_t length = ::strnlen(buffer, kWordBufferSize - 1);
+    if (length == 0) return std::nullopt;
+    return std::string(buffer, length);
+}
+
+std::optional<int32_t> Dict::find(std::string_view word) const {
+    auto w = engineText(word);
+    if (!isOpen() || !w) return std::nullopt;
+    int32_t number = 0, length = 0;
+    if (_YES_WORD1(handle_, w->c_str(), &number, &length) != 1) return std::nullopt;
+    return number;
+}
+
+int32_t Dict::add(std::string_view word) const {
+    auto w = engineText(word);
+    if (!isOpen() || !w) return -1;
+    return _SLV_ADDR1(w->c_str(), handle_);
+}
+
+int32_t Dict::addBulk(std::string_view word) const {
+    auto w = engineText(word);
+    if (!isOpen() || !w) return -1;
+    return _SLV_ADDM1(w->c_str(), handle_);
+}
+
+void selectSegment(uint32_t segment) { _ZULklslv(static_cast<uint16_t>(segment)); }
+
+}  // namespace fyn

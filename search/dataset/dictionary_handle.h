@@ -1,0 +1,74 @@
+// An open dictionary of the storage engine, reached only through the exports
+// of Zul1 (zul1.h).
+//
+// The engine addresses a dictionary by its slot number, and slots are reused:
+// a handle kept after its close would later name some other dictionary. A
+// Dict therefore owns its handle, closes it once (at close() or at the end of
+// its life) and is -1 afterwards; every read on a Dict that did not open is a
+// no-op that reports "nothing".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fyn {
+
+// A word buffer for the engine: words code below 220 bytes, and the texts
+// the engine gives back are never longer than their codes.
+inline constexpr std::size_t kWordBufferSize = 304;
+
+// Modes of the open.
+inline constexpr int32_t kOpenWritable = 0;
+inline constexpr int32_t kOpenReadOnly = 1;
+
+// A range of word numbers, first..last (empty when last < first).
+struct WordRange {
+    int32_t first = 1;
+    int32_t last = 0;
+    bool empty() const { return last < first; }
+    int32_t size() const { return empty() ? 0 : last - first + 1; }
+};
+
+class Dict {
+public:
+    Dict() = default;
+    // Opens by name (the engine resolves it against its base folder).
+    Dict(std::string_view name, int32_t mode) { open(name, mode); }
+    ~Dict() { close(); }
+    Dict(const Dict &) = delete;
+    Dict &operator=(const Dict &) = delete;
+    Dict(Dict &&other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    Dict &operator=(Dict &&other) noexcept;
+
+    // Closes a dictionary already held, then opens; false when the engine
+    // refused (the Dict then holds nothing).
+    bool open(std::string_view name, int32_t mode);
+    // Closes (a writable dictionary is written back); the handle becomes -1.
+    void close();
+
+    bool isOpen() const { return handle_ >= 0; }
+    int32_t handle() const { return handle_; }
+
+    // The words that begin with prefix (the preset 1..0 when none do or the
+    // call fails).
+    WordRange range(std::string_view prefix) const;
+    // The text of word number n; empty when there is none.
+    std::optional<std::string> restore(int32_t n) const;
+    // The word number of a word present in the dictionary.
+    std::optional<int32_t> find(std::string_view word) const;
+    // Adds: the result of the export (2 present, 1 added, -1 failed); -1 when
+    // nothing is open.
+    int32_t add(std::string_view word) const;      // _SLV_ADDR1
+    int32_t addBulk(std::string_view word) const;  // _SLV_ADDM1
+
+private:
+    int32_t handle_ = -1;
+};
+
+// Selects the segment of caller-segmented dictionaries for the calls that
+// follow.
+void selectSegment(uint32_t segment);
+
+}  // namespace fyn

@@ -1,0 +1,22 @@
+#include "search/dataset/record_word_restore.h"
+
+#include "search/dataset/record_walk.h"
+
+namespace fyn {
+
+RestoredRecord restoreRecordWords(std::span<const unsigned char> record, uint32_t segment,
+                                  const Dict &recordWords) {
+    RestoredRecord out;
+    RecordWalk walk(record);
+    out.status = walk.status();
+    selectSegment(segment);
+    for (int32_t n; (n = walk.next()) >= 0;) {
+        auto word = recordWords.restore(n);
+        if (word) out.words.push_back(std::move(*word));
+        else ++out.missing;
+    }
+    selectSegment(0);
+    return out;
+}
+
+}  // namespace fyn

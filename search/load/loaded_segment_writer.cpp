@@ -1,0 +1,106 @@
+#include "search/load/loaded_segment_writer.h"
+
+#include <string>
+
+#include "common/system_files.h"
+#include "search/dataset/data_set_names.h"
+#include "search/dataset/data_set_prefix.h"
+#include "search/dataset/dictionary_handle.h"
+#include "search/dataset/little_endian.h"
+#include "search/dataset/record_code.h"
+#include "search/dataset/record_file_layout.h"
+#include "search/load/batch_word.h"
+#include "search/load/record_word.h"
+#include "zul1.h"
+
+namespace fyn {
+
+namespace {
+
+class UpdateFile {
+public:
+    explicit UpdateFile(std::string_view name) : file_(dbe::openFile(name, "r+b")) {}
+    ~UpdateFile() {
+        if (file_) std::fclose(file_);
+    }
+    UpdateFile(const UpdateFile &) = delete;
+    UpdateFile &operator=(const UpdateFile &) = delete;
+    std::FILE *get() const { return file_; }
+
+private:
+    std::FILE *file_;
+};
+
+// The segment number the next append takes: the file's segment count.
+std::optional<uint32_t> nextSegmentNumber(std::FILE *file) {
+    unsigned char count[2];
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(count, 1, 2, file) != 2) return std::nullopt;
+    int16_t n = loadLe16Signed(count);
+    if (n < 0 || n >= kMaxSegmentCount) return std::nullopt;
+    return static_cast<uint32_t>(n);
+}
+
+// The number of a record word in the segment's words: the first of the
+// classes 0x80, 0x81, 0x82 under which it is present.
+std::optional<int32_t> numberOfWord(const Dict &words, uint32_t segment, std::string_view text) {
+    static constexpr unsigned char kClasses[] = {kClassMostUsed, kClassOftenUsed, kClassEveryText};
+    for (unsigned char cls : kClasses) {
+        selectSegment(0);
+        if (auto n = words.find(leadingBytes(segment, cls) + std::string(text))) return n;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int writeLoadedSegment() {
+    LoadedSegmentStats stats;
+    return writeLoadedSegment(stats);
+}
+
+int writeLoadedSegment(LoadedSegmentStats &stats) {
+    stats = {};
+    Dict batch(kLoadBatchStem, kOpenReadOnly);
+    selectSegment(0);
+    WordRange batchWords = batch.range("");
+    if (batchWords.empty()) return 1;
+
+    const std::string recordFile = engineBaseFolder() + kRecordFileName;
+    if (!dbe::fileExists(recordFile) && !createRecordFile(recordFile)) return 0;
+    UpdateFile file(recordFile);
+    if (!file.get()) return 0;
+    auto segment = nextSegmentNumber(file.get());
+    if (!segment) return 0;
+    Dict words(kLoadSegmentWordsStem, kOpenReadOnly);
+    if (!words.isOpen()) return 0;
+
+    SegmentRecords records;
+    for (int32_t n = batchWords.first; n <= batchWords.last; ++n) {
+        selectSegment(0);
+        auto word = batch.restore(n);
+        auto parts = word ? splitBatchWord(*word) : std::nullopt;
+        if (!parts || parts->indexInBatch >= kRecordsPerSegment) {
+            ++stats.wordsOutOfRange;
+            continue;
+        }
+        if (records.size() <= parts->indexInBatch) records.resize(parts->indexInBatch + 1);
+        auto &record = records[parts->indexInBatch];
+        if (!record) {
+            record = SegmentRecord{};
+            ++stats.records;
+        }
+        if (parts->isStart) continue;
+        if (auto number = numberOfWord(words, *segment, parts->wordText))
+            record->wordNumbers.push_back(static_cast<uint32_t>(*number));
+        else
+            ++stats.wordsNotFound;
+    }
+    selectSegment(0);
+    words.close();
+    batch.close();
+    if (!appendRecordSegment(file.get(), records, stats.segment)) return 0;
+    _DELSLV1(kLoadBatchStem);
+    return 1;
+}
+
+}  // namespace fyn

@@ -1,0 +1,124 @@
+#include "tools/delivery/delivered_record_words.h"
+
+#include <map>
+
+#include "search/dataset/dictionary_handle.h"
+#include "search/dataset/record_code.h"
+#include "search/dataset/record_file_layout.h"
+#include "search/load/delivered_files.h"
+#include "search/load/dictionary_segment_append.h"
+#include "search/load/record_word.h"
+#include "zul1.h"
+
+namespace delivery {
+
+namespace {
+
+constexpr const char *kDeliveredFolderPrefix = "fyn_data\\";
+constexpr const char *kTargetStem = "_fyny";
+constexpr const char *kTemporaryStem = "_n7y_tmp";
+
+std::string shown(const std::string &word) {
+    return word.substr(fyn::kLeadingByteCount, 40) + (word.size() > 40 + fyn::kLeadingByteCount ? "..." : "");
+}
+
+bool addWord(const fyn::Dict &dict, const std::string &word, std::string &error) {
+    if (dict.addBulk(word) >= 1) return true;
+    error = "a word cannot be added to the record dictionary (too long?): " + shown(word);
+    return false;
+}
+
+// Fills the temporary with the words of one segment and gives its records
+// as word numbers.
+bool fillSegment(const SegmentPlan &seg, fyn::SegmentRecords &records, std::string &error) {
+    fyn::Dict temporary(kDeliveredWordsTemporary, fyn::kOpenWritable);
+    if (!temporary.isOpen()) {
+        error = "cannot open the dictionary " + std::string(kDeliveredWordsTemporary);
+        return false;
+    }
+    fyn::selectSegment(0);
+    for (const auto &[cls, texts] : seg.sharedTexts) {
+        std::string lead = fyn::leadingBytes(seg.segment, cls);
+        for (const auto &t : texts)
+            if (!addWord(temporary, lead + t, error)) return false;
+    }
+    std::map<SharedText, uint32_t> position;
+    for (const auto &[cls, texts] : seg.sharedTexts) {
+        std::string lead = fyn::leadingBytes(seg.segment, cls);
+        fyn::WordRange range = temporary.range(lead);
+        for (const auto &t : texts) {
+            auto n = temporary.find(lead + t);
+            if (!n || range.empty() || *n < range.first) {
+                error = "a shared text is not found in its class: " + t.substr(0, 40);
+                return false;
+            }
+            position[SharedText{cls, t}] = static_cast<uint32_t>(*n - range.first);
+        }
+    }
+    const std::string lead = fyn::leadingBytes(seg.segment, fyn::kClassEveryText);
+    std::vector<std::vector<std::string>> texts;
+    texts.reserve(seg.records.size());
+    for (const auto &rec : seg.records) {
+        texts.emplace_back();
+        for (const auto &spec : rec.words) {
+            std::string w = lead + (spec.shared ? spec.textWithPosition(position.at(*spec.shared)) : spec.head);
+            if (!addWord(temporary, w, error)) return false;
+            texts.back().push_back(std::move(w));
+        }
+    }
+    for (std::size_t r = 0; r < seg.records.size(); ++r) {
+        const PlannedRecord &rec = seg.records[r];
+        if (records.size() <= rec.index) records.resize(rec.index + 1);
+        fyn::SegmentRecord out;
+        if (rec.empty) out.status = fyn::kStatusEmpty;
+        for (const auto &w : texts[r]) {
+            auto n = temporary.find(w);
+            if (!n) {
+                error = "a record word is not found after its add: " + shown(w);
+                return false;
+            }
+            out.wordNumbers.push_back(static_cast<uint32_t>(*n));
+        }
+        records[rec.index] = std::move(out);
+    }
+    temporary.close();
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const DeliveryPlan &plan,
+                                                                         const std::string &baseFolder,
+                                                                         std::string &error) {
+    _DELSLV1(fyn::kDeliveredRecordWords);
+    std::vector<fyn::SegmentRecords> all;
+    for (const auto &seg : plan.segments) {
+        _DELSLV1(kDeliveredWordsTemporary);
+        fyn::SegmentRecords records;
+        bool hasWords = !seg.sharedTexts.empty();
+        for (const auto &rec : seg.records) hasWords = hasWords || !rec.words.empty();
+        if (hasWords && !fillSegment(seg, records, error)) {
+            fyn::selectSegment(0);
+            _DELSLV1(kDeliveredWordsTemporary);
+            return std::nullopt;
+        }
+        if (!hasWords)
+            for (const auto &rec : seg.records) {
+                if (records.size() <= rec.index) records.resize(rec.index + 1);
+                records[rec.index] = fyn::SegmentRecord{fyn::kStatusEmpty, {}};
+            }
+        fyn::SegmentCode code = fyn::segmentCode(seg.segment);
+        std::string placeholder{static_cast<char>(code.high), static_cast<char>(code.low),
+                                static_cast<char>(fyn::kClassMostUsed), ' '};
+        if (fyn::appendDictSegment(baseFolder + kDeliveredFolderPrefix, kDeliveredFolderPrefix, kTargetStem,
+                                   kTemporaryStem, placeholder, fyn::PlaceholderAdd::PlainBulk) != 1) {
+            error = "cannot join segment " + std::to_string(seg.segment) + " to the record dictionary";
+            return std::nullopt;
+        }
+        all.push_back(std::move(records));
+    }
+    fyn::selectSegment(0);
+    return all;
+}
+
+}  // namespace delivery
