@@ -11,9 +11,11 @@
 //                   bytes, nothing for a page of used length 0
 //
 // A used length counts its own two bytes, so it is 0 (a page that never got
-// data) or 2..4094 (the page budget); 1 cannot occur. A file shorter than 2
-// bytes holds no segment. An empty dictionary is saved as S = 0 (nothing was
-// ever asked of it) or as S = 1, n(0) = 1 with the single used length 0.
+// data) or 2..4094 (the page budget); 1 cannot occur. Page 0 of a segment
+// (the header page or a segment root) is 0, 2 (emptied) or at least 37: its
+// head and the length of its body. A file shorter than 2 bytes holds no
+// segment. An empty dictionary is saved as S = 0 (nothing was ever asked of
+// it) or as S = 1, n(0) = 1 with the single used length 0.
 //
 // Only the header page (page 0 of segment 0) is read at open; the file stays
 // open and every other page is read when the page store first needs it, at

@@ -35,6 +35,10 @@ bool readU16(std::FILE *file, uint16_t &value) {
     return true;
 }
 
+// Page 0 of a segment (the header page, or a segment root) has never got
+// data (0), was emptied (2), or holds its head up to the body length.
+bool rootLengthFits(uint16_t used) { return used == 0 || used == 2 || used >= pages::kOffRootBody; }
+
 // Bytes of a page's data in the file.
 uint32_t dataSize(uint16_t used) { return used >= 2 ? static_cast<uint32_t>(used - 2) : 0u; }
 
@@ -93,6 +97,7 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
         for (uint16_t p = 0; p < pageCount; ++p) {
             const uint16_t used = pages::get16(raw.data() + 2u * p);
             if (used == 1 || used > pages::kPageBudget) return LoadResult::Damaged;
+            if (p == 0 && !rootLengthFits(used)) return LoadResult::Damaged;
             segment[p] = used;
             dataBytes += dataSize(used);
         }
