@@ -35,6 +35,15 @@ bool readU16(std::FILE *file, uint16_t &value) {
     return true;
 }
 
+// The used lengths of every page, segment after segment.
+struct LengthTable {
+    std::vector<uint16_t> used;
+    std::vector<std::size_t> first;  // index of each segment's page 0; then the total
+
+    std::size_t pages(std::size_t segment) const { return first[segment + 1] - first[segment]; }
+    uint16_t at(std::size_t segment, std::size_t page) const { return used[first[segment] + page]; }
+};
+
 // Page 0 of a segment (the header page, or a segment root) has never got
 // data (0), was emptied (2), or holds its head up to the body length.
 bool rootLengthFits(uint16_t used) { return used == 0 || used == 2 || used >= pages::kOffRootBody; }
@@ -85,30 +94,32 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
     if (segments > kMaxFileSegments) return LoadResult::Damaged;
 
     // The length table: page counts and used lengths of every segment.
-    std::vector<std::vector<uint16_t>> lengths(segments);
+    LengthTable lengths;
+    lengths.first.reserve(segments + 1u);
     uint64_t dataStart = 2;
     uint64_t dataBytes = 0;
-    for (auto &segment : lengths) {
+    for (uint16_t s = 0; s < segments; ++s) {
         uint16_t pageCount = 0;
         if (!readU16(file.get(), pageCount) || pageCount > pages::kMaxPagesPerSegment) return LoadResult::Damaged;
-        segment.resize(pageCount);
+        lengths.first.push_back(lengths.used.size());
         std::vector<uint8_t> raw(2u * pageCount);
         if (std::fread(raw.data(), 1, raw.size(), file.get()) != raw.size()) return LoadResult::Damaged;
         for (uint16_t p = 0; p < pageCount; ++p) {
             const uint16_t used = pages::get16(raw.data() + 2u * p);
             if (used == 1 || used > pages::kPageBudget) return LoadResult::Damaged;
             if (p == 0 && !rootLengthFits(used)) return LoadResult::Damaged;
-            segment[p] = used;
+            lengths.used.push_back(used);
             dataBytes += dataSize(used);
         }
         dataStart += 2u + 2u * pageCount;
     }
+    lengths.first.push_back(lengths.used.size());
     const uint64_t dataEnd = dataStart + dataBytes;
     if (segments > 0 && (dataEnd > static_cast<uint64_t>(fileSize) || dataEnd > UINT32_MAX)) return LoadResult::Damaged;
 
     // An empty dictionary saved earlier: one segment whose single page never
     // got data.
-    if (segments == 1 && lengths[0].size() == 1 && lengths[0][0] == 0) {
+    if (segments == 1 && lengths.pages(0) == 1 && lengths.at(0, 0) == 0) {
         file.reset();
         if (warnIfEmpty) warnEmpty(displayName);
         return noFile(set, arena, readOnly);
@@ -116,8 +127,8 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
 
     // The header page is read now; a file that does not hold it is refused.
     std::vector<uint8_t> header;
-    if (segments > 0 && !lengths[0].empty()) {
-        header.resize(dataSize(lengths[0][0]));
+    if (segments > 0 && lengths.pages(0) > 0) {
+        header.resize(dataSize(lengths.at(0, 0)));
         if (std::fseek(file.get(), static_cast<long>(dataStart), SEEK_SET) != 0 ||
             std::fread(header.data(), 1, header.size(), file.get()) != header.size())
             return LoadResult::Damaged;
@@ -129,12 +140,12 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
     set.segmentCount = static_cast<int16_t>(segments);
     uint32_t offset = static_cast<uint32_t>(dataStart);
     for (uint16_t s = 0; s < segments; ++s) {
-        const int pageCount = static_cast<int>(lengths[s].size());
+        const int pageCount = static_cast<int>(lengths.pages(s));
         set.lastPage[s] = static_cast<int16_t>(pageCount - 1);
         uint32_t *offsets = arena.make<uint32_t>(pageCount + 1);
         for (int p = 0; p < pageCount; ++p) {
             offsets[p] = offset;
-            offset += dataSize(lengths[s][static_cast<std::size_t>(p)]);
+            offset += dataSize(lengths.at(s, static_cast<std::size_t>(p)));
         }
         offsets[pageCount] = offset;
         set.offsets[s] = offsets;
@@ -144,13 +155,14 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
             set.pageSlots[s] = static_cast<uint16_t>(slots);
         }
     }
-    if (segments > 0 && !lengths[0].empty()) set.pages[0][0] = residentPage(arena, readOnly, lengths[0][0], header);
+    if (segments > 0 && lengths.pages(0) > 0)
+        set.pages[0][0] = residentPage(arena, readOnly, lengths.at(0, 0), header);
     // A page of used length 2 holds nothing, so its extent in the file does
     // not tell it from a page of used length 0; it is made resident now so
     // that a save writes its length back as it was.
     for (uint16_t s = 0; s < segments; ++s)
-        for (std::size_t p = s == 0 ? 1 : 0; p < lengths[s].size(); ++p)
-            if (lengths[s][p] == 2) set.pages[s][p] = residentPage(arena, readOnly, 2, {});
+        for (std::size_t p = s == 0 ? 1 : 0; p < lengths.pages(s); ++p)
+            if (lengths.at(s, p) == 2) set.pages[s][p] = residentPage(arena, readOnly, 2, {});
     file.release();
     return LoadResult::Attached;
 }
