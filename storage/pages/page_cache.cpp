@@ -156,6 +156,7 @@ int countEntries(const uint8_t *page) {
     int off = 2;
     int n = 0;
     while (off < used) {
+        if (off + 2 > used) return -1;
         const int len = get16(page + off);
         if (len < 2 || off + len > used || n >= kMaxEntriesPerPage) return -1;
         off += len;
