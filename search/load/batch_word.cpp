@@ -22,8 +22,16 @@ std::optional<std::string> displayOrderKey(std::string_view orderText, uint32_t 
     return std::string(orderText) + digits(running, 3);
 }
 
-std::string unorderedKey(uint32_t running) { return "1" + digits(running, 6); }
-std::string branchOrderKey(uint32_t running) { return "2" + digits(running, 6); }
+std::string unorderedKey(uint32_t running) {
+    std::string key(1, '1');
+    key += digits(running, 6);
+    return key;
+}
+std::string branchOrderKey(uint32_t running) {
+    std::string key(1, '2');
+    key += digits(running, 6);
+    return key;
+}
 
 std::string batchWord(uint32_t indexInBatch, std::string_view orderKey, std::string_view wordText) {
     std::string w = digits(indexInBatch, 4);

@@ -84,7 +84,10 @@ std::vector<RecordWordSpec> deliveredWords(const Enterprise &e, const Descriptio
     }
     for (const auto &pl : e.productLists) {
         std::string shared = std::string(1, pl.group) + pl.branch + " " + pl.text;
-        if (!pl.items.empty()) shared += ":" + joined(pl.items, ", ");
+        if (!pl.items.empty()) {
+            shared += ':';
+            shared += joined(pl.items, ", ");
+        }
         shared += "$";
         w.push_back({"4PrdLs ", SharedText{fyn::kClassSharedListText, shared}, ""});
     }
