@@ -59,8 +59,12 @@ void makeEmptyPageSet(EngineState &state, int32_t pool, int32_t d) {
 void releasePool(EngineState &state, int32_t pool) {
     if (state.poolSourceFiles[pool]) std::fclose(state.poolSourceFiles[pool]);
     state.poolSourceFiles[pool] = nullptr;
-    clearPageSets(state, pool);
-    clearTables(state, pool);
+    // The table and page-set ranges of a pool the configuration did not
+    // declare are not its own: they may overlap the declared pools.
+    if (knownPool(state, pool)) {
+        clearPageSets(state, pool);
+        clearTables(state, pool);
+    }
     if (state.poolArenas[pool].initialised()) state.poolArenas[pool].free();
     state.poolEmpty[pool] = 1;
     if (state.poolFiles[pool]) std::fclose(state.poolFiles[pool]);

@@ -400,11 +400,16 @@ TEST_F(PoolTest, DamagedPoolFilesAreRefusedAndLeaveAnEmptyPool) {
         bytes.replace(c.at, c.bytes.size(), c.bytes);
         files.push_back(bytes);
     }
+    // THI (capacity 1) with 1,025 records that are all there.
+    std::string overfull = good;
+    overfull.replace(20, 4, le32(1025));
+    overfull += std::string(1025 * static_cast<std::size_t>(table("THI").recordLength), '\0');
+    files.push_back(overfull);
     // Every cut of the file short of its end.
     for (std::size_t n = 0; n < good.size(); ++n) files.push_back(good.substr(0, n));
 
     for (std::size_t i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(i < std::size(cases) ? std::string(cases[i].what) : "cut at " + std::to_string(i - std::size(cases)));
+        SCOPED_TRACE(i <= std::size(cases) ? "case " + std::to_string(i) : "cut at " + std::to_string(i - std::size(cases) - 1));
         dir.write("data/BAD", files[i]);
         dir.write("data/BADb", "values");
         messages.clear();
@@ -416,7 +421,7 @@ TEST_F(PoolTest, DamagedPoolFilesAreRefusedAndLeaveAnEmptyPool) {
         // The same damage stops the planner.
         messages.clear();
         const int32_t planned = _PlanPull(header, 0, "BAD", "0");
-        if (i < std::size(cases)) {
+        if (i <= std::size(cases)) {
             EXPECT_EQ(planned, 1);
         }
         expectEmptyPool(0);
