@@ -34,11 +34,16 @@ int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne);
 
 // Changes.
 int layoutFirstWord(OpContext &op, uint8_t *root, const char *text, bool kind1, bool bulk);
-int opAdd(OpContext &op);
+// tagRetries: how often the add may first give a sub-body away when its
+// region has no tag left for the change.
+int opAdd(OpContext &op, int tagRetries = 2);
 int opRemove(OpContext &op);
 
 // Keeps the page of the word's body within budget after an add.
 void splitAfterAdd(OpContext &op);
+// Moves the newest tagged sub-body of the region out (to a new entry, or from
+// a segment root to a new segment), freeing tags. False when nothing moved.
+bool giveNewestSubBodyAway(OpContext &op, const BodyLoc &region);
 
 // Writes the text of codes for the caller: decoded in modes 1 and 2, else as
 // codes; returns its length.

@@ -24,6 +24,8 @@ constexpr int kLongInline = 256;
 constexpr int kLongInlineLimit = 356;
 constexpr int kLongWordCodes = 41;
 constexpr int kLastValue = 255;
+// Tags of one region run from 0 and are counted in 8 bits.
+constexpr int kMaxTags = 255;
 
 void insertWord(WordSet &set, int at, const uint8_t *codes, int length, uint8_t value) {
     for (int i = set.count; i > at; --i) {
@@ -137,7 +139,7 @@ int layoutFirstWord(OpContext &op, uint8_t *root, const char *text, bool kind1, 
     return kFound;
 }
 
-int opAdd(OpContext &op) {
+int opAdd(OpContext &op, int tagRetries) {
     DictionaryEngine &e = op.engine;
     Trie &trie = op.trie;
     if (op.keyLength == 0) return kFailed;
@@ -277,7 +279,12 @@ int opAdd(OpContext &op) {
     // Room, tags and counts are checked before anything changes.
     const int growth = newLength - oldLength + pendingBytes(pending);
     if (usedLength(body.page) + growth > kEditLimit) return kFailed;
-    if (pending.firstTag + pending.count > 255) return kFailed;
+    if (pending.firstTag + pending.count > kMaxTags) {
+        // The 8-bit tag counter is full: give the newest sub-body away first
+        // (the words stay as they are), then add again.
+        if (tagRetries > 0 && giveNewestSubBodyAway(op, body)) return opAdd(op, tagRetries - 1);
+        return kFailed;
+    }
     for (int i = 0; i < L.stepCount; ++i) {
         NodeView link;
         const PathStep &s = L.steps[i];

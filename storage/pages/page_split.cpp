@@ -257,6 +257,11 @@ bool splitEntry(OpContext &op, const BodyLoc &body, const Located &L) {
 
 }  // namespace
 
+bool giveNewestSubBodyAway(OpContext &op, const BodyLoc &region) {
+    if (tagCount(region) == 0) return false;
+    return moveNewestSubBody(op, region, region.onRoot());
+}
+
 void splitAfterAdd(OpContext &op) {
     Trie &trie = op.trie;
     for (int round = 0; round < kMaxSplitsPerAdd; ++round) {

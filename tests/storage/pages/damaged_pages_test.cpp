@@ -14,26 +14,9 @@
 namespace {
 using namespace zul::pages;
 using zul::pages::test::MemoryDictionary;
+using zul::pages::test::layRoot;
 
 using Bytes = std::vector<uint8_t>;
-
-// Lays out a raw-code header page with the root body and sub-bodies given.
-void layRoot(MemoryDictionary &d, const Bytes &body, const std::vector<Bytes> &subBodies, uint32_t words) {
-    ASSERT_EQ(d.run(kOpAdd, "\x9F").code, 1);
-    uint8_t *h = d.page(0, 0);
-    h[kOffTagCounter] = static_cast<uint8_t>(subBodies.size());
-    put32(h + kOffWordCount, words);
-    put16(h + kOffRootBodyLength, static_cast<uint32_t>(2 + body.size()));
-    std::size_t at = kOffRootBody;
-    for (const uint8_t b : body) h[at++] = b;
-    for (std::size_t t = 0; t < subBodies.size(); ++t) {
-        h[at] = static_cast<uint8_t>(t);
-        put16(h + at + 1, static_cast<uint32_t>(2 + subBodies[t].size()));
-        at += 3;
-        for (const uint8_t b : subBodies[t]) h[at++] = b;
-    }
-    put16(h, static_cast<uint32_t>(at));
-}
 
 // Six words: АА АБ behind an external link to page 1, БВ БГ behind an
 // internal link, В and ВД in an inline subtree.

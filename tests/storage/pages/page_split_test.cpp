@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "page_store_harness.h"
 
 namespace {
 using namespace zul::pages;
 using zul::pages::test::MemoryDictionary;
+using zul::pages::test::layRoot;
 
 // A raw word: its first code, then codes 0x81.
 std::string word(int first, int codes) {
@@ -46,6 +48,58 @@ TEST_F(SplitThreshold, PageAtBudgetLess399IsSplit) {
     EXPECT_EQ(d.set().segmentCount, 1) << "without page references no segment is made";
     verify();
     EXPECT_EQ(d.run(kOpFind, word(28, 109)).number, 29u);
+}
+
+// A root whose region holds 255 tagged sub-bodies (the most the 8-bit tag
+// counter counts): 8 internal links, each to a sub-body of labelled internal
+// links (31, or 30 in the last), each to a sub-body of one leaf. Words are
+// i j 0x90 0x81.
+class FullTagCounter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<uint8_t> root;
+        std::vector<std::vector<uint8_t>> subs(255);
+        int next = 8;
+        for (int i = 0; i < 8; ++i) {
+            const int links = i < 7 ? 31 : 30;
+            root.insert(root.end(), {static_cast<uint8_t>(0x20 | i), static_cast<uint8_t>(links), 0, 0,
+                                     static_cast<uint8_t>(i)});
+            for (int j = 0; j < links; ++j) {
+                subs[static_cast<std::size_t>(i)].insert(subs[static_cast<std::size_t>(i)].end(),
+                                                         {static_cast<uint8_t>(0xA0 | j), 0x10, 1, 0, 0,
+                                                          static_cast<uint8_t>(next)});
+                subs[static_cast<std::size_t>(next++)] = {0x41};
+                words.push_back(std::string{static_cast<char>(0x80 + i), static_cast<char>(0x80 + j), '\x90', '\x81'});
+            }
+        }
+        ASSERT_EQ(next, 255);
+        layRoot(d, root, subs, static_cast<uint32_t>(words.size()));
+        ASSERT_EQ(d.check(), "");
+        ASSERT_EQ(d.page(0, 0)[kOffTagCounter], 255);
+    }
+    std::vector<std::string> words;
+    MemoryDictionary d;
+};
+
+// A label split needs a new tag: the newest sub-body moves out first.
+TEST_F(FullTagCounter, AddThatNeedsATagMovesASubBodyFirst) {
+    ASSERT_EQ(d.run(kOpAdd, "\x80\x80\x91").code, 1);
+    EXPECT_EQ(d.check(), "");
+    EXPECT_LE(d.page(0, 0)[kOffTagCounter], 255);
+    EXPECT_EQ(d.run(kOpFind, "\x80\x80\x91").number, 2u);
+    uint32_t n = 1;
+    for (const auto &w : words) {
+        EXPECT_EQ(d.run(kOpFind, w).number, n + (n >= 2 ? 1 : 0)) << n;
+        ++n;
+    }
+}
+
+// Adds that need no tag go on as usual.
+TEST_F(FullTagCounter, AddsWithoutNewTags) {
+    ASSERT_EQ(d.run(kOpAdd, "\x80\x80\x90\x81\x82").code, 1);
+    ASSERT_EQ(d.run(kOpAdd, "\x9F").code, 1);
+    EXPECT_EQ(d.check(), "");
+    EXPECT_EQ(d.run(kOpFind, "\x9F").number, words.size() + 2);
 }
 
 }  // namespace

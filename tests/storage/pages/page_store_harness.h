@@ -106,4 +106,24 @@ private:
     std::vector<std::vector<uint8_t>> isolated_;
 };
 
+// Lays out a raw-code header page by hand: the root body, and the
+// sub-bodies with tags 0, 1, ... in this order.
+inline void layRoot(MemoryDictionary &d, const std::vector<uint8_t> &body,
+                    const std::vector<std::vector<uint8_t>> &subBodies, uint32_t words) {
+    d.run(kOpAdd, "\x9F");
+    uint8_t *h = d.page(0, 0);
+    h[kOffTagCounter] = static_cast<uint8_t>(subBodies.size());
+    put32(h + kOffWordCount, words);
+    put16(h + kOffRootBodyLength, static_cast<uint32_t>(2 + body.size()));
+    std::size_t at = kOffRootBody;
+    for (const uint8_t b : body) h[at++] = b;
+    for (std::size_t t = 0; t < subBodies.size(); ++t) {
+        h[at] = static_cast<uint8_t>(t);
+        put16(h + at + 1, static_cast<uint32_t>(2 + subBodies[t].size()));
+        at += 3;
+        for (const uint8_t b : subBodies[t]) h[at++] = b;
+    }
+    put16(h, static_cast<uint32_t>(at));
+}
+
 }  // namespace zul::pages::test
