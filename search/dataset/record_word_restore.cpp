@@ -10,8 +10,10 @@ RestoredRecord restoreRecordWords(std::span<const unsigned char> record, uint32_
     RecordWalk walk(record);
     out.status = walk.status();
     selectSegment(segment);
+    // Numbers outside the segment's words are counted, not asked for.
+    const WordRange words = recordWords.range("");
     for (int32_t n; (n = walk.next()) >= 0;) {
-        auto word = recordWords.restore(n);
+        auto word = n >= words.first && n <= words.last ? recordWords.restore(n) : std::nullopt;
         if (word) out.words.push_back(std::move(*word));
         else ++out.missing;
     }

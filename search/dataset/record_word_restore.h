@@ -18,7 +18,8 @@ struct RestoredRecord {
     unsigned char status = 0;
     // The words as stored: three leading bytes, then the word text.
     std::vector<std::string> words;
-    // Word numbers that named no word of the segment.
+    // Word numbers that named no word of the segment (a damaged record);
+    // they are skipped without asking the engine.
     uint32_t missing = 0;
 };
 
