@@ -99,7 +99,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "zul_bench_XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
         std::filesystem::current_path(folder_);
-        std::ofstream(folder_ / "zul_arx.ini") << ".\nHRDT\n\n0,0\n0\n0\n";
+        std::ofstream(folder_ / "zul_arx.ini") << ".\nHRDT\ndata\\\n0,0\n0\n0\n";
         state_ = reinterpret_cast<zul::DictionaryState *>(INIT_SYST(""));
         _SET_PRNT("");
     }
@@ -121,6 +121,14 @@ Engine &engine() {
     return *e;
 }
 
+// The corpus and the orders are made before any timing.
+void prepare() {
+    engine();
+    corpus();
+    numbers();
+    prefixes();
+}
+
 // The corpus added through _SLV_ADDR1 into a new dictionary; its handle.
 int32_t addCorpus(const char *base) {
     _DELSLV1(base);
@@ -132,7 +140,7 @@ int32_t addCorpus(const char *base) {
 // "big" on disk, made once.
 void ensureSaved() {
     static const bool made = [] {
-        engine();
+        prepare();
         _SLV_END1(addCorpus("big"));
         return true;
     }();
@@ -172,7 +180,7 @@ int32_t direct(int32_t h, uint16_t operation, const char *text, uint32_t number 
 }
 
 void BM_AddThroughExports(benchmark::State &state) {
-    engine();
+    prepare();
     for (auto _ : state) {
         const int32_t h = addCorpus("adds");
         state.PauseTiming();
@@ -185,7 +193,7 @@ void BM_AddThroughExports(benchmark::State &state) {
 // What _SLV_ADDR1 asks of the page store: a find, then an add of the word
 // after the byte 0x01.
 void BM_AddThroughPageStore(benchmark::State &state) {
-    engine();
+    prepare();
     std::vector<std::string> prefixed;
     for (const auto &w : corpus().words) prefixed.push_back("\x01" + w);
     for (auto _ : state) {
