@@ -81,6 +81,10 @@ protected:
         }
         const std::string c = coded(text, mode);
         const bool present = !c.empty() && words.count(c) > 0;
+        // An add or removal that fails (or finds nothing to do) leaves every
+        // byte as it was.
+        const bool changes = add ? !c.empty() && !present : present;
+        const std::vector<uint8_t> before = changes ? std::vector<uint8_t>() : d.block();
         if (add) {
             const auto o = d.run(op(kOpAdd, kOpAddValue), prefixByte() + text);
             if (c.empty()) {
@@ -99,6 +103,9 @@ protected:
             } else {
                 ASSERT_TRUE(o.code == -1 || o.code == 0);
             }
+        }
+        if (!changes) {
+            ASSERT_EQ(d.block(), before) << (add ? "failed add" : "failed removal");
         }
         const std::string fault = d.check();
         if (!fault.empty() && std::getenv("DBE_MODEL_DEBUG")) {
