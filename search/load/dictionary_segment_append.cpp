@@ -1,6 +1,7 @@
 #include "search/load/dictionary_segment_append.h"
 
 #include <cstdio>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,32 @@ bool readU16(std::FILE *f, uint16_t &v) {
 }
 
 // The segment table of one segment: the page count and its used lengths,
-// as stored.
-bool readSegmentTable(std::FILE *f, std::vector<unsigned char> &out) {
+// as stored. dataSize grows by the bytes of the segment's pages in the
+// file: each page without its used length, nothing for a page never used.
+bool readSegmentTable(std::FILE *f, std::vector<unsigned char> &out, uint64_t &dataSize) {
     uint16_t pages = 0;
     if (!readU16(f, pages) || pages > kMaxPagesPerSegment) return false;
     std::size_t size = 2 + 2 * static_cast<std::size_t>(pages);
     std::size_t at = out.size();
     out.resize(at + size);
     storeLe16(out.data() + at, pages);
-    return std::fread(out.data() + at + 2, 1, size - 2, f) == size - 2;
+    if (std::fread(out.data() + at + 2, 1, size - 2, f) != size - 2) return false;
+    for (std::size_t p = 0; p < pages; ++p) {
+        uint16_t used = loadLe16(out.data() + at + 2 + 2 * p);
+        // A used length counts its own two bytes: 1 cannot occur.
+        if (used == 1) return false;
+        if (used) dataSize += used - 2u;
+    }
+    return true;
+}
+
+// Whether the file holds exactly dataSize bytes after its tables.
+bool dataSizeIs(std::FILE *f, uint64_t dataSize) {
+    off_t here = ftello(f);
+    if (here < 0 || fseeko(f, 0, SEEK_END) != 0) return false;
+    off_t end = ftello(f);
+    if (end < here || fseeko(f, here, SEEK_SET) != 0) return false;
+    return static_cast<uint64_t>(end - here) == dataSize;
 }
 
 bool copyRest(std::FILE *from, std::FILE *to) {
@@ -79,12 +97,16 @@ JoinResult joinDictionaryFiles(std::string_view targetFile, std::string_view tem
     if (!readU16(target.get(), segments) || segments > kMaxJoinedSegments) return JoinResult::BadTarget;
     std::vector<unsigned char> tables(2);
     storeLe16(tables.data(), static_cast<uint16_t>(segments + 1));
+    uint64_t targetData = 0;
     for (uint32_t s = 0; s < segments; ++s)
-        if (!readSegmentTable(target.get(), tables)) return JoinResult::BadTarget;
+        if (!readSegmentTable(target.get(), tables, targetData)) return JoinResult::BadTarget;
+    if (!dataSizeIs(target.get(), targetData)) return JoinResult::BadTarget;
 
     uint16_t temporarySegments = 0;
+    uint64_t temporaryData = 0;
     if (!readU16(temporary.get(), temporarySegments) || temporarySegments != 1) return JoinResult::BadTemporary;
-    if (!readSegmentTable(temporary.get(), tables)) return JoinResult::BadTemporary;
+    if (!readSegmentTable(temporary.get(), tables, temporaryData) || !dataSizeIs(temporary.get(), temporaryData))
+        return JoinResult::BadTemporary;
 
     dbe::ReplacementFile joined(targetFile);
     if (!joined.file()) return JoinResult::WriteFailed;

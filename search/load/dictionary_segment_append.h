@@ -6,8 +6,11 @@
 //   u16  segment count S
 //   per segment: u16 page count n, then n u16 used lengths
 //   the data of all pages, segment after segment
-// The joined file is: S + 1, the tables of the target's S segments, the
-// temporary's table, the target's data, the temporary's data.
+// A page's data in the file is the page without its used length (used
+// length - 2 bytes; nothing for a page of used length 0). The joined file
+// is: S + 1, the tables of the target's S segments, the temporary's table,
+// the target's data, the temporary's data. Both files must hold exactly the
+// data their tables describe, or the join would shift the pages.
 //
 // The joined file is written beside the target and renamed over it in one
 // step, so a failure at any point leaves the target as it was; the
@@ -29,8 +32,8 @@ enum class JoinResult {
     Joined,             // the temporary is the target's last segment now
     BecameTarget,       // there was no target: the temporary took its place
     NoTemporary,        // the temporary cannot be opened
-    BadTemporary,       // not exactly one segment, or lengths cut off
-    BadTarget,          // lengths cut off, page count or segment count out of range
+    BadTemporary,       // not exactly one segment, tables cut off or not matching the data
+    BadTarget,          // tables cut off or not matching the data, counts out of range
     WriteFailed,        // the joined file could not be written or put in place
 };
 

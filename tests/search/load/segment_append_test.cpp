@@ -142,6 +142,9 @@ TEST_F(SegmentAppend, AFailedJoinLeavesTheTarget) {
         {"no segment", bytes({0, 0})},
         {"cut-off table", one.substr(0, 4)},
         {"page count above 4096", bytes({1, 0, 0x01, 0x10})},
+        {"data cut off", one.substr(0, one.size() - 1)},
+        {"data beyond its pages", one + "x"},
+        {"a used length of 1", bytes({1, 0, 1, 0, 1, 0})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,11 +155,12 @@ TEST_F(SegmentAppend, AFailedJoinLeavesTheTarget) {
     }
     // A damaged target is not joined to either.
     dir.writeBytes("_n7y_tmp.ADM", std::vector<unsigned char>(one.begin(), one.end()));
-    const std::string damaged = bytes({3, 0, 1, 0});
-    dir.writeBytes("_fyny.ADM", std::vector<unsigned char>(damaged.begin(), damaged.end()));
-    EXPECT_EQ(joinLoaded(), 0);
-    EXPECT_EQ(file("_fyny.ADM"), damaged);
-    EXPECT_EQ(file("_n7y_tmp.ADM"), one);
+    for (const std::string &damaged : {bytes({3, 0, 1, 0}), target.substr(0, target.size() - 1)}) {
+        dir.writeBytes("_fyny.ADM", std::vector<unsigned char>(damaged.begin(), damaged.end()));
+        EXPECT_EQ(joinLoaded(), 0);
+        EXPECT_EQ(file("_fyny.ADM"), damaged);
+        EXPECT_EQ(file("_n7y_tmp.ADM"), one);
+    }
     // No work file is left beside the target.
     for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find("_fyny.ADM."), std::string::npos);
