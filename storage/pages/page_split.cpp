@@ -6,7 +6,8 @@
 //  - a root page: its newest tagged sub-body (with the sub-bodies it links
 //    to) becomes the root of a new segment when one is available and the
 //    piece links to entries by page reference (those entries move with it),
-//    else a new entry of the same segment;
+//    else a new entry of the same segment, or, when the segment has no page
+//    left for it, the root of a new segment after all;
 //  - an entry: with a segment available the whole entry becomes the root of
 //    a new segment (entries it names by page reference move with it);
 //    otherwise an entry shorter than the budget less 440 moves whole to
@@ -186,7 +187,18 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     if (findInternalLink(region, tag, trie.valueLists(), where, link) != kFound) return false;
     const int k = allowSegment ? segmentAvailable(op) : -1;
     uint16_t ref = 0;
-    if (k >= 0 && imageHasPageRef(image, length, trie.valueLists())) {
+    bool toSegment = k >= 0 && imageHasPageRef(image, length, trie.valueLists());
+    int p = -1;
+    if (!toSegment) {
+        p = pageForEntry(trie, region.segment, length, region.pageNo);
+        // A segment without a page to spare gives the piece a segment of
+        // its own when one is available.
+        if (p < 0 || p == region.pageNo) {
+            if (k < 0) return false;
+            toSegment = true;
+        }
+    }
+    if (toSegment) {
         if (kRootHead + length - 3 > kPageBudget) return false;
         // The image is copied into the new root before entries move.
         static thread_local uint8_t copy[kWritablePageBuffer * 2];
@@ -197,8 +209,6 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
         relocateRefs(op, rootBody, region.segment, 0);
         ref = static_cast<uint16_t>(kSegmentRef + k);
     } else {
-        const int p = pageForEntry(trie, region.segment, length, region.pageNo);
-        if (p < 0 || p == region.pageNo) return false;
         ref = placeEntry(trie, region.segment, p, image, length);
     }
     // The internal link becomes an external link (one byte longer).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "page_store_harness.h"
+#include "zul1.h"
 
 namespace {
 using namespace zul::pages;
@@ -46,6 +47,28 @@ TEST_F(SplitThreshold, PageAtBudgetLess399IsSplit) {
     EXPECT_LT(usedLength(d.page(0, 0)), kPageBudget - 400);
     EXPECT_EQ(d.set().lastPage[0], 1) << "a piece went to a new entry";
     EXPECT_EQ(d.set().segmentCount, 1) << "without page references no segment is made";
+    verify();
+    EXPECT_EQ(d.run(kOpFind, word(28, 109)).number, 29u);
+}
+
+void quiet(void *, const char *, const char *, int) {}
+
+// With every page of the segment taken (pages 1 to 4095 full of stubs), the
+// piece a root split gives away becomes a segment of its own.
+TEST_F(SplitThreshold, FullSegmentSplitsIntoANewSegment) {
+    PageCache cache(d.set(), d.context());
+    for (uint32_t p = 1; p < kMaxPagesPerSegment; ++p) {
+        uint8_t *page = cache.fetch(0, p);
+        ASSERT_NE(page, nullptr);
+        put16(page, 2 + 2 * kMaxEntriesPerPage);
+        for (int e = 0; e < kMaxEntriesPerPage; ++e) put16(page + 2 + 2 * e, 2);
+        entryCount(page) = kMaxEntriesPerPage;
+    }
+    zul_set_report_handler(quiet, nullptr);
+    ASSERT_EQ(d.run(kOpAdd, word(28, 109)).code, 1);
+    zul_set_report_handler(nullptr, nullptr);
+    EXPECT_LT(usedLength(d.page(0, 0)), kPageBudget - 400);
+    EXPECT_EQ(d.set().segmentCount, 2);
     verify();
     EXPECT_EQ(d.run(kOpFind, word(28, 109)).number, 29u);
 }
