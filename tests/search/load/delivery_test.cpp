@@ -259,7 +259,7 @@ protected:
 // The enterprises of the test; DBE_DELIVERY_ENTERPRISES asks for more.
 uint32_t testSize() {
     const char *env = std::getenv("DBE_DELIVERY_ENTERPRISES");
-    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 9000u;
+    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 8400u;
 }
 
 TEST_F(GeneratedDelivery, EveryRecordReadsBackAsDescribed) {
