@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "storage/dict/word_recoding.h"
@@ -14,6 +15,9 @@
 namespace zul {
 namespace {
 
+// Bytes of a work record cleared before a decode: the largest numeric or
+// date value (a FieldDateTime) with room to spare.
+constexpr std::size_t kClearedWorkHead = 32;
 // The year of a date record prints relative to 1900, without a limit.
 constexpr int kYearBase = 1900;
 
@@ -84,8 +88,11 @@ void formatFieldValue(const uint8_t *work, uint8_t kindCode, char *out, std::siz
 int32_t decodeFieldText(FieldCodec decoder, const TableField &field, const uint8_t *slotBytes, char *out,
                         std::size_t outSize) {
     // A work record of its own per call: the decoders write up to a value
-    // text into it, and its end stays a terminator.
-    std::array<uint8_t, kDecodeWorkSize> work{};
+    // text into it, and its end stays a terminator. Only the head that the
+    // numeric and date values take is cleared: a decoder that succeeds
+    // writes its whole value.
+    std::array<uint8_t, kDecodeWorkSize> work;
+    std::memset(work.data(), 0, kClearedWorkHead);
     CodecContext &codec = codecContext();
     uint8_t *savedSlot = codec.slot;
     codec.slot = const_cast<uint8_t *>(slotBytes);
