@@ -265,6 +265,20 @@ uint32_t testSize() {
 TEST_F(GeneratedDelivery, EveryRecordReadsBackAsDescribed) {
     const uint32_t count = std::max(testSize(), 8200u);
     auto d = described(count, 4);
+    // The description exercises every form of the profile.
+    std::size_t products = 0, lists = 0, licences = 0, longComments = 0, branches = 0;
+    for (const auto &e : d.enterprises) {
+        products += !e.products.empty();
+        lists += !e.productLists.empty();
+        licences += !e.licences.empty();
+        branches += !e.branches.empty();
+        longComments += e.commR.size() > 90;
+    }
+    EXPECT_GT(products, 100u);
+    EXPECT_GT(lists, 100u);
+    EXPECT_GT(licences, 100u);
+    EXPECT_GT(branches, 100u);
+    EXPECT_GT(longComments, 10u);
     std::string error;
     auto plan = delivery::planDelivery(d, error);
     ASSERT_TRUE(plan) << error;
