@@ -72,7 +72,10 @@ struct Corpus {
             for (unsigned i = 0; i < n; ++i) w += pick(syll);
             w += pick(ends);
             if (form == 1 && w[0] == '\xCE') w += '"';
-            if (rng() % 4 == 0) w += " " + std::to_string(rng() % 200);
+            if (rng() % 4 == 0) {
+                w += ' ';
+                w += std::to_string(rng() % 200);
+            }
             if (!seen.insert(w).second) continue;
             uint8_t out[kCodedRoom + 4];
             const int c = codeText(w.c_str(), TextMode::Cp1251, out);
