@@ -92,6 +92,22 @@ TEST_F(DictionaryTest, MissingFileReadOnlyIsRefusedWritableCreatesItAtClose) {
     EXPECT_EQ(last, 0);
 }
 
+// The stop of the engine closes what is still open, saving the writable ones.
+TEST_F(DictionaryTest, StopSavesTheWritableDictionariesStillOpen) {
+    makeDictionary("kept", {std::string("ОДИН"_cp866)});
+    const std::string before = fileOf("kept");
+    const int32_t readOnly = _SLV_INIT1("kept", 1);
+    const int32_t writable = _SLV_INIT1("open", 0);
+    ASSERT_GE(readOnly, 0);
+    ASSERT_EQ(_SLV_ADDR1("ДВА"_cp866, writable), 1);
+    STOP_SYST();
+    state = reinterpret_cast<DictionaryState *>(INIT_SYST("sys\\"));
+    EXPECT_EQ(fileOf("kept"), before);
+    const int32_t h = _SLV_INIT1("open", 1);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(wordAt(1, h), "ДВА"_cp866);
+}
+
 TEST_F(DictionaryTest, NonEmptyCheckWarnsAndRefusesOnlyReadOnlyModeOne) {
     writeFile("small", u16(0));
     state->nonEmptyCheck = 1;
