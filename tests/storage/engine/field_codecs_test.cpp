@@ -14,12 +14,15 @@
 #include "storage/engine/table_descriptor.h"
 #include "storage/engine/value_text.h"
 #include "storage/messages.h"
+#include "field_values.h"
 #include "support/message_recorder.h"
 #include "zul1.h"
 
 namespace msg = zul::msg;
 using zul::FieldDateTime;
 using zul::FieldKind;
+using zul::test::date;
+using zul::test::timeOfDay;
 
 namespace {
 
@@ -42,20 +45,6 @@ Bytes charForm(const uint8_t *slot) {
     return v;
 }
 
-FieldDateTime date(int y, int m, int d) {
-    FieldDateTime v{};
-    v.year = static_cast<int16_t>(y);
-    v.month = static_cast<int16_t>(m);
-    v.day = static_cast<int16_t>(d);
-    return v;
-}
-FieldDateTime timeOfDay(int h, int m, int s) {
-    FieldDateTime v{};
-    v.hour = static_cast<int16_t>(h);
-    v.minute = static_cast<int16_t>(m);
-    v.second = static_cast<int16_t>(s);
-    return v;
-}
 bool sameDateTime(const FieldDateTime &x, const FieldDateTime &y) {
     return x.year == y.year && x.month == y.month && x.day == y.day && x.hour == y.hour && x.minute == y.minute &&
            x.second == y.second && x.reserved == y.reserved;

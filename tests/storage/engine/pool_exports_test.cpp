@@ -13,6 +13,7 @@
 
 #include "storage/engine/value_text.h"
 #include "storage/messages.h"
+#include "field_values.h"
 #include "table_layer_fixture.h"
 #include "zul1.h"
 
@@ -21,33 +22,13 @@ using zul::FieldDateTime;
 using zul::FieldKind;
 using zul::Table;
 using zul::test::characterForm;
+using zul::test::date;
+using zul::test::timeOfDay;
+using zul::test::txtForm;
 using zul::test::digits;
 using zul::test::entryKey;
 
 namespace {
-
-FieldDateTime date(int y, int m, int d) {
-    FieldDateTime v{};
-    v.year = static_cast<int16_t>(y);
-    v.month = static_cast<int16_t>(m);
-    v.day = static_cast<int16_t>(d);
-    return v;
-}
-FieldDateTime timeOfDay(int h, int m, int s) {
-    FieldDateTime v{};
-    v.hour = static_cast<int16_t>(h);
-    v.minute = static_cast<int16_t>(m);
-    v.second = static_cast<int16_t>(s);
-    return v;
-}
-
-std::string txtForm(const char *text) {
-    uint8_t slot[zul::kCodecSlotSize] = {};
-    zul::codecContext().slot = slot;
-    EXPECT_EQ(zul::codecsOf(FieldKind::Txt).encodeCharacters(const_cast<char *>(text), 60, 0), 1);
-    zul::codecContext().slot = nullptr;
-    return reinterpret_cast<const char *>(slot);
-}
 
 std::string le32(uint32_t v) {
     return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};

@@ -11,6 +11,7 @@
 #include "storage/engine/error_box.h"
 #include "storage/engine/value_text.h"
 #include "storage/messages.h"
+#include "field_values.h"
 #include "table_layer_fixture.h"
 #include "zul1.h"
 
@@ -21,6 +22,7 @@ using zul::Table;
 using zul::test::characterForm;
 using zul::test::digits;
 using zul::test::entryKey;
+using zul::test::txtForm;
 
 namespace {
 
@@ -206,12 +208,7 @@ TEST_F(TableRecordsTest, AddAnnouncesANewValueInMode3) {
     std::memset(state->currentFieldName, 'N', sizeof state->currentFieldName - 1);
     state->currentFieldName[sizeof state->currentFieldName - 1] = '\0';
     state->currentField = org.fields[fieldIndex(org, "TEXT")];
-    const std::string longText(100, 'A');
-    uint8_t slot[zul::kCodecSlotSize] = {};
-    zul::codecContext().slot = slot;
-    ASSERT_EQ(zul::txtEncodeCharacters(const_cast<char *>(longText.c_str()), 200, 0), 1);
-    zul::codecContext().slot = nullptr;
-    select(d0, entryKey(2) + reinterpret_cast<char *>(slot));
+    select(d0, entryKey(2) + txtForm(std::string(100, 'A'), 200));
     EXPECT_EQ(zul::addW(*state, 3, org), 1);
     EXPECT_EQ(messages.last().text.size(), zul::kMessageBufferSize - 1);
 }
@@ -316,13 +313,7 @@ TEST_F(TableRecordsTest, ValueIterationDeliversEachValueOnceThenStartsOver) {
     ASSERT_EQ(_InitPull(header, 10), 0);
     const int32_t d0 = zul::poolFirstPageSet(*state, 10);
     for (int v : {9, 3, 27, 0}) ASSERT_EQ(addWord(d0, 10, entryKey(1) + characterForm(FieldKind::Short, static_cast<int16_t>(v), 10)), 1);
-    for (const char *text : {"ABC", "ABD", "BETA", "AB", "ALPHA"}) {
-        uint8_t slot[zul::kCodecSlotSize] = {};
-        zul::codecContext().slot = slot;
-        ASSERT_EQ(zul::txtEncodeCharacters(const_cast<char *>(text), 60, 0), 1);
-        zul::codecContext().slot = nullptr;
-        ASSERT_EQ(addWord(d0, 10, entryKey(2) + reinterpret_cast<char *>(slot)), 1);
-    }
+    for (const char *text : {"ABC", "ABD", "BETA", "AB", "ALPHA"}) ASSERT_EQ(addWord(d0, 10, entryKey(2) + txtForm(text)), 1);
     const std::vector<std::string> kodo = {"0", "3", "9", "27"};
     EXPECT_EQ(iterate(10, "KODO"), kodo);
     EXPECT_EQ(iterate(10, "KODO"), kodo);  // started over
