@@ -30,7 +30,8 @@ bool addWord(const fyn::Dict &dict, const std::string &word, std::string &error)
 
 // Fills the temporary with the words of one segment and gives its records
 // as word numbers.
-bool fillSegment(const SegmentPlan &seg, fyn::SegmentRecords &records, std::string &error) {
+bool fillSegment(const SegmentPlan &plan, const SegmentWords &seg, fyn::SegmentRecords &records,
+                 std::string &error) {
     fyn::Dict temporary(kDeliveredWordsTemporary, fyn::kOpenWritable);
     if (!temporary.isOpen()) {
         error = "cannot open the dictionary " + std::string(kDeliveredWordsTemporary);
@@ -38,13 +39,13 @@ bool fillSegment(const SegmentPlan &seg, fyn::SegmentRecords &records, std::stri
     }
     fyn::selectSegment(0);
     for (const auto &[cls, texts] : seg.sharedTexts) {
-        std::string lead = fyn::leadingBytes(seg.segment, cls);
+        std::string lead = fyn::leadingBytes(plan.segment, cls);
         for (const auto &t : texts)
             if (!addWord(temporary, lead + t, error)) return false;
     }
     std::map<SharedText, uint32_t> position;
     for (const auto &[cls, texts] : seg.sharedTexts) {
-        std::string lead = fyn::leadingBytes(seg.segment, cls);
+        std::string lead = fyn::leadingBytes(plan.segment, cls);
         fyn::WordRange range = temporary.range(lead);
         for (const auto &t : texts) {
             auto n = temporary.find(lead + t);
@@ -55,7 +56,7 @@ bool fillSegment(const SegmentPlan &seg, fyn::SegmentRecords &records, std::stri
             position[SharedText{cls, t}] = static_cast<uint32_t>(*n - range.first);
         }
     }
-    const std::string lead = fyn::leadingBytes(seg.segment, fyn::kClassEveryText);
+    const std::string lead = fyn::leadingBytes(plan.segment, fyn::kClassEveryText);
     std::vector<std::vector<std::string>> texts;
     texts.reserve(seg.records.size());
     for (const auto &rec : seg.records) {
@@ -90,14 +91,19 @@ bool fillSegment(const SegmentPlan &seg, fyn::SegmentRecords &records, std::stri
 std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const DeliveryPlan &plan,
                                                                          const std::string &baseFolder,
                                                                          std::string &error) {
+    if (!plan.description) {
+        error = "the plan has no description";
+        return std::nullopt;
+    }
     _DELSLV1(fyn::kDeliveredRecordWords);
     std::vector<fyn::SegmentRecords> all;
-    for (const auto &seg : plan.segments) {
+    for (const auto &segPlan : plan.segments) {
         _DELSLV1(kDeliveredWordsTemporary);
+        const SegmentWords seg = segmentWords(segPlan, *plan.description);
         fyn::SegmentRecords records;
         bool hasWords = !seg.sharedTexts.empty();
         for (const auto &rec : seg.records) hasWords = hasWords || !rec.words.empty();
-        if (hasWords && !fillSegment(seg, records, error)) {
+        if (hasWords && !fillSegment(segPlan, seg, records, error)) {
             fyn::selectSegment(0);
             _DELSLV1(kDeliveredWordsTemporary);
             return std::nullopt;
@@ -107,12 +113,12 @@ std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const 
                 if (records.size() <= rec.index) records.resize(rec.index + 1);
                 records[rec.index] = fyn::SegmentRecord{fyn::kStatusEmpty, {}};
             }
-        fyn::SegmentCode code = fyn::segmentCode(seg.segment);
+        fyn::SegmentCode code = fyn::segmentCode(segPlan.segment);
         std::string placeholder{static_cast<char>(code.high), static_cast<char>(code.low),
                                 static_cast<char>(fyn::kClassMostUsed), ' '};
         if (fyn::appendDictSegment(baseFolder + kDeliveredFolderPrefix, kDeliveredFolderPrefix, kTargetStem,
                                    kTemporaryStem, placeholder, fyn::PlaceholderAdd::PlainBulk) != 1) {
-            error = "cannot join segment " + std::to_string(seg.segment) + " to the record dictionary";
+            error = "cannot join segment " + std::to_string(segPlan.segment) + " to the record dictionary";
             return std::nullopt;
         }
         all.push_back(std::move(records));

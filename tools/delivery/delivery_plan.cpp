@@ -12,24 +12,6 @@ namespace delivery {
 
 namespace {
 
-SegmentPlan planSegment(uint32_t segment, std::vector<std::pair<uint32_t, const Enterprise *>> members,
-                        const Description &d) {
-    SegmentPlan seg;
-    seg.segment = segment;
-    std::sort(members.begin(), members.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[index, e] : members) {
-        PlannedRecord rec;
-        rec.index = index;
-        rec.empty = e->empty;
-        rec.words = deliveredWords(*e, d);
-        for (const auto &s : rec.words)
-            if (s.shared) seg.sharedTexts[s.shared->wordClass].insert(s.shared->text);
-        seg.records.push_back(std::move(rec));
-    }
-    return seg;
-}
-
 std::string fourDigits(uint32_t n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04u", static_cast<unsigned>(n));
@@ -38,8 +20,23 @@ std::string fourDigits(uint32_t n) {
 
 }  // namespace
 
+SegmentWords segmentWords(const SegmentPlan &seg, const Description &d) {
+    SegmentWords out;
+    for (const auto &[index, e] : seg.members) {
+        PlannedRecord rec;
+        rec.index = index;
+        rec.empty = e->empty;
+        rec.words = deliveredWords(*e, d);
+        for (const auto &s : rec.words)
+            if (s.shared) out.sharedTexts[s.shared->wordClass].insert(s.shared->text);
+        out.records.push_back(std::move(rec));
+    }
+    return out;
+}
+
 std::optional<DeliveryPlan> planDelivery(const Description &d, std::string &error) {
     DeliveryPlan plan;
+    plan.description = &d;
     // Record numbers: as given, else the next after the previous record.
     std::map<uint32_t, std::vector<std::pair<uint32_t, const Enterprise *>>> bySegment;
     std::set<uint32_t> used;
@@ -63,7 +60,12 @@ std::optional<DeliveryPlan> planDelivery(const Description &d, std::string &erro
             return std::nullopt;
         }
         for (uint32_t s = 0; s <= last; ++s) {
-            plan.segments.push_back(planSegment(s, bySegment[s], d));
+            SegmentPlan seg;
+            seg.segment = s;
+            seg.members = std::move(bySegment[s]);
+            std::sort(seg.members.begin(), seg.members.end(),
+                      [](const auto &a, const auto &b) { return a.first < b.first; });
+            plan.segments.push_back(std::move(seg));
         }
     }
 

@@ -383,7 +383,8 @@ TEST_F(GeneratedDelivery, FullBlockAndEmptySegment) {
 TEST_F(GeneratedDelivery, RefusesAnOverlongBaseFolderBeforeWriting) {
     std::string longBase = base() + std::string(80, 'b') + "/";
     std::string error;
-    auto plan = delivery::planDelivery(delivery::scaleUp(sample(), 3, 1), error);
+    auto d = delivery::scaleUp(sample(), 3, 1);
+    auto plan = delivery::planDelivery(d, error);
     ASSERT_TRUE(plan);
     EXPECT_FALSE(delivery::writeDelivery(*plan, longBase, error));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / std::string(80, 'b')));
