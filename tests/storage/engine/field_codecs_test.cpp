@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -361,6 +363,48 @@ TEST(FieldCodecs, TxtCharactersDropBlanksAndShortenToTheMaximum) {
     EXPECT_LE(std::strlen(reinterpret_cast<char *>(slot)), 5u);
     ASSERT_EQ(run(FieldKind::Txt, kDecodeChars, back, slot, 5), 1);
     EXPECT_STREQ(back, "ABCD");
+}
+
+TEST(FieldCodecs, CharcTextsLiveInTheValueFile) {
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    zul::codecContext().charcFile = file;
+    uint8_t slot[zul::kCodecSlotSize] = {};
+    char ab[] = "AB  ";
+    ASSERT_EQ(run(FieldKind::Charc, kEncodePacked, ab, slot), 1);
+    EXPECT_EQ(le32(slot), 0u);
+    char empty[] = "   ";
+    ASSERT_EQ(run(FieldKind::Charc, kEncodePacked, empty, slot), 1);
+    EXPECT_EQ(le32(slot), 0x3FFFFFFFu);  // no room taken
+    char xyz[] = "XYZ";
+    ASSERT_EQ(run(FieldKind::Charc, kEncodeChars, xyz, slot), 1);
+    EXPECT_EQ(charForm(slot), (Bytes{0x80, 0x80, 0x80, 0x80, 0x80, 0x84}));  // offset 4
+
+    // Each text with its 16-bit length, trailing blanks dropped.
+    std::rewind(file);
+    char bytes[16] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 9u);
+    EXPECT_EQ(std::string(bytes, 9), std::string("\x02\x00" "AB" "\x03\x00" "XYZ", 9));
+
+    char out[zul::kValueTextSize] = {};
+    ASSERT_EQ(run(FieldKind::Charc, kDecodeChars, out, slot), 1);
+    EXPECT_STREQ(out, "XYZ");
+    const uint8_t packed[][4] = {{0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0x3F}, {40, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0x7F}};
+    const char *const texts[] = {"AB", "", nullptr, nullptr};  // past the end, beyond 30 bits
+    for (std::size_t i = 0; i < std::size(packed); ++i) {
+        std::memcpy(slot, packed[i], 4);
+        std::strcpy(out, "x");
+        EXPECT_EQ(run(FieldKind::Charc, kDecodePacked, out, slot), texts[i] ? 1 : 0) << i;
+        if (texts[i]) {
+            EXPECT_STREQ(out, texts[i]);
+        }
+    }
+    // Without a value file nothing is stored or read.
+    zul::codecContext().charcFile = nullptr;
+    std::fclose(file);
+    EXPECT_EQ(run(FieldKind::Charc, kEncodePacked, xyz, slot), 0);
+    std::memset(slot, 0, 4);
+    EXPECT_EQ(run(FieldKind::Charc, kDecodePacked, out, slot), 0);
 }
 
 // ---- value texts ---------------------------------------------------------------

@@ -499,6 +499,17 @@ TEST_F(PoolTest, EmptyPoolsMissingFilesAndUnwritableFiles) {
     expectEmptyPool(0);
 }
 
+TEST_F(PoolTest, NullNamesAndListsDoNoHarm) {
+    EXPECT_EQ(_ReadPull(header, 0, nullptr), 1);  // the data folder itself
+    expectEmptyPool(0);
+    fillL(2, 2, 2);
+    EXPECT_EQ(_WritePull(header, 0, nullptr), 1);
+    EXPECT_EQ(_WritePull(header, 0, "P"), 0);
+    ASSERT_EQ(_FreePull(header, 0), 0);
+    EXPECT_EQ(_PlanPull(header, 0, "P", nullptr), 0);
+    expectEmptyPool(0);
+}
+
 TEST_F(PoolTest, HeaderWithoutEngineIsAQuietSuccess) {
     uintptr_t other[ZUL_HEADER_WORDS] = {};
     EXPECT_EQ(_InitPull(other, 0), 0);
