@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/system_files.h"
+#include "search/dataset/open_file.h"
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/data_set_state.h"
@@ -21,20 +22,6 @@ namespace {
 
 // Files are copied in pieces of this size.
 constexpr std::size_t kCopyPiece = 4096;
-
-class InputFile {
-public:
-    explicit InputFile(std::string_view name) : file_(dbe::openFile(name, "rb")) {}
-    ~InputFile() {
-        if (file_) std::fclose(file_);
-    }
-    InputFile(const InputFile &) = delete;
-    InputFile &operator=(const InputFile &) = delete;
-    std::FILE *get() const { return file_; }
-
-private:
-    std::FILE *file_;
-};
 
 bool readU16(std::FILE *f, uint16_t &v) {
     unsigned char b[2];
@@ -88,9 +75,9 @@ JoinResult joinDictionaryFiles(std::string_view targetFile, std::string_view tem
         if (!dbe::fileExists(temporaryFile)) return JoinResult::NoTemporary;
         return dbe::renameFile(temporaryFile, targetFile) ? JoinResult::BecameTarget : JoinResult::WriteFailed;
     }
-    InputFile target(targetFile);
+    OpenFile target(targetFile, "rb");
     if (!target.get()) return JoinResult::BadTarget;
-    InputFile temporary(temporaryFile);
+    OpenFile temporary(temporaryFile, "rb");
     if (!temporary.get()) return JoinResult::NoTemporary;
 
     uint16_t segments = 0;

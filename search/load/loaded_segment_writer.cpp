@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/system_files.h"
+#include "search/dataset/open_file.h"
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/dictionary_handle.h"
@@ -16,20 +17,6 @@
 namespace fyn {
 
 namespace {
-
-class UpdateFile {
-public:
-    explicit UpdateFile(std::string_view name) : file_(dbe::openFile(name, "r+b")) {}
-    ~UpdateFile() {
-        if (file_) std::fclose(file_);
-    }
-    UpdateFile(const UpdateFile &) = delete;
-    UpdateFile &operator=(const UpdateFile &) = delete;
-    std::FILE *get() const { return file_; }
-
-private:
-    std::FILE *file_;
-};
 
 // The segment number the next append takes: the file's segment count.
 std::optional<uint32_t> nextSegmentNumber(std::FILE *file) {
@@ -67,7 +54,7 @@ int writeLoadedSegment(LoadedSegmentStats &stats) {
 
     const std::string recordFile = engineBaseFolder() + kRecordFileName;
     if (!dbe::fileExists(recordFile) && !createRecordFile(recordFile)) return 0;
-    UpdateFile file(recordFile);
+    OpenFile file(recordFile, "r+b");
     if (!file.get()) return 0;
     auto segment = nextSegmentNumber(file.get());
     if (!segment) return 0;
