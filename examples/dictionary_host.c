@@ -80,6 +80,24 @@ static int cp866_of(const char *text, int utf8, char *word) {
 /* Cuts the line end off a line. */
 static void chop(char *line) { line[strcspn(line, "\r\n")] = '\0'; }
 
+/* Reads one line of the word list without its line end: 1 when a line was
+   read, 0 at the end. A line too long for the buffer is skipped whole and
+   comes back empty, with *overlong set. */
+static int read_line(FILE *list, char *line, int *overlong) {
+    *overlong = 0;
+    if (!fgets(line, LINE_BUFFER, list)) return 0;
+    if (!strchr(line, '\n') && !feof(list)) {
+        int c;
+        while ((c = fgetc(list)) != EOF && c != '\n') {
+        }
+        line[0] = '\0';
+        *overlong = 1;
+        return 1;
+    }
+    chop(line);
+    return 1;
+}
+
 static void print_cp866(const char *text) {
     char utf8[4 * WORD_BUFFER];
     fputs(convert(from_cp866, text, utf8, sizeof utf8) ? utf8 : text, stdout);
@@ -111,6 +129,7 @@ static int build(const char *list_name) {
     char word[WORD_BUFFER];
     long added = 0, present = 0, refused = 0;
     int utf8 = 1;
+    int overlong = 0;
     int32_t h;
     FILE *list = fopen(list_name, "rb");
     if (!list) {
@@ -126,11 +145,11 @@ static int build(const char *list_name) {
         return 0;
     }
     /* One pass decides the code page of the whole list. */
-    while (utf8 && fgets(line, sizeof line, list)) utf8 = is_utf8(line);
+    while (utf8 && read_line(list, line, &overlong)) utf8 = is_utf8(line);
     rewind(list);
-    while (fgets(line, sizeof line, list)) {
+    while (read_line(list, line, &overlong)) {
         int32_t result;
-        chop(line);
+        if (overlong) ++refused;
         if (line[0] == '\0') continue;
         if (!cp866_of(line, utf8, word)) {
             ++refused;
