@@ -246,6 +246,29 @@ TEST_F(DictionaryTest, AddsFindsAndRemovalsGiveTheirResults) {
     EXPECT_EQ(messages.count(), 0u);
 }
 
+// Without a mode byte the first word makes a dictionary of raw codes, which
+// takes no CP866 text; the mode byte makes it a CP866 one.
+TEST_F(DictionaryTest, ModeByteDecidesTheCodingOfAnEmptyDictionary) {
+    const int32_t h = _SLV_INIT1("coding", 0);
+    char word[16];
+    std::strcpy(word, "дом"_cp866);
+    EXPECT_EQ(_DWSLVadd(word, h, state), -1);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().caption, "Ошибка при добавлении слова"_cp1251);
+    EXPECT_EQ(messages.last().text, "дом"_cp1251);
+    EXPECT_STREQ(word, "дом"_cp1251);
+    EXPECT_EQ(GET_TYPSLV(h), 0);
+    EXPECT_EQ(_DWSLVadd1("дом"_cp866, h, state), 1);
+    EXPECT_EQ(GET_TYPSLV(h), 1);
+    // The dictionary keeps its coding for the members without a mode byte.
+    std::strcpy(word, "кот"_cp866);
+    EXPECT_EQ(_DWSLVadd(word, h, state), 1);
+    EXPECT_EQ(_DWSLVadd(word, h, state), 2);
+    EXPECT_EQ(_DWSLVaddM2(word, h, state), 1);
+    EXPECT_EQ(wordAt(2, h), "кот"_cp866);
+    EXPECT_EQ(messages.count(), 1u);
+}
+
 TEST_F(DictionaryTest, JournalGetsOneLinePerChangeOfAJournalledDictionary) {
     // The journal list holds upper-cased base names.
     std::memcpy(state->table->journalList, "LOGGED\0OTHER\0", 14);
