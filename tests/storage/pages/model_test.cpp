@@ -1,7 +1,8 @@
 // Seeded random adds and removals checked against a sorted model of the
 // coded words after every step, with the structural checker, in both kinds
 // and both text modes, and again after the pages are written as a block and
-// read back. DBE_MODEL_OPS sets the number of operations (small by default).
+// read back. DBE_MODEL_OPS sets the number of operations (small by default),
+// DBE_MODEL_SEED other seeds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,12 @@ namespace {
 using namespace zul::pages;
 using zul::pages::test::MemoryDictionary;
 
+// DBE_MODEL_SEED moves every case to other seeds.
+unsigned seedOffset() {
+    const char *env = std::getenv("DBE_MODEL_SEED");
+    return env != nullptr ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 0u;
+}
+
 int modelOps() {
     const char *env = std::getenv("DBE_MODEL_OPS");
     return env != nullptr ? std::atoi(env) : 1500;
@@ -28,6 +35,9 @@ struct ModelCase {
     bool kind1;
     TextMode mode;
     unsigned seed;
+    // Adds by operation 252: a dictionary without split segments, whose
+    // pages split only within segment 0.
+    bool bulk = false;
 };
 
 std::string coded(const std::string &text, TextMode mode) {
@@ -40,9 +50,10 @@ class Model : public ::testing::TestWithParam<ModelCase> {
 protected:
     void SetUp() override {
         const auto &c = GetParam();
-        rng.seed(c.seed);
+        rng.seed(c.seed + seedOffset());
         mode = c.mode;
         kind1 = c.kind1;
+        bulk = c.bulk;
         if (mode == TextMode::Cp1251)
             alphabet = {"\xC0", "\xC1", "\xC2", "\xE0", "\xE1", " ", "1", "\xF8", "\xA8", "Z"};
         else
@@ -86,7 +97,7 @@ protected:
         const bool changes = add ? !c.empty() && !present : present;
         const std::vector<uint8_t> before = changes ? std::vector<uint8_t>() : d.block();
         if (add) {
-            const auto o = d.run(op(kOpAdd, kOpAddValue), prefixByte() + text);
+            const auto o = d.run(bulk ? uint16_t{kOpBulkAdd} : op(kOpAdd, kOpAddValue), prefixByte() + text);
             if (c.empty()) {
                 ASSERT_EQ(o.code, -1) << "a word that cannot be coded";
             } else if (present) {
@@ -202,6 +213,7 @@ protected:
     std::mt19937 rng;
     TextMode mode = TextMode::Cp866;
     bool kind1 = false;
+    bool bulk = false;
     std::vector<std::string> alphabet;
     std::map<std::string, std::string> words;
     MemoryDictionary d;
@@ -238,6 +250,7 @@ TEST_P(Model, AgreesWithSortedWords) {
 
 INSTANTIATE_TEST_SUITE_P(KindsAndModes, Model,
                          ::testing::Values(ModelCase{false, TextMode::Cp866, 1}, ModelCase{false, TextMode::Cp1251, 2},
-                                           ModelCase{true, TextMode::Cp866, 3}, ModelCase{true, TextMode::Cp1251, 4}));
+                                           ModelCase{true, TextMode::Cp866, 3}, ModelCase{true, TextMode::Cp1251, 4},
+                                           ModelCase{false, TextMode::Cp866, 5, true}));
 
 }  // namespace
