@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"UsedLengthOne", damagedLength(1), false, false},
                       FileCase{"UsedLengthAboveBudget", damagedLength(4095), false, false},
                       FileCase{"UsedLengthHuge", damagedLength(0xFFFF), false, false},
+                      FileCase{"FirstSegmentWithoutPages", u16(2) + u16(0) + u16(1) + u16(0), true, true},
                       FileCase{"HeaderShorterThanItsHead", damagedLength(36), false, false},
                       FileCase{"SmallestHeader", u16(1) + u16(1) + u16(37) + std::string(35, '\0'), true, true},
                       FileCase{"TooManySegments", u16(401) + std::string(802, '\0'), false, false},
