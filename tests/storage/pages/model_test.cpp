@@ -94,8 +94,11 @@ protected:
         const bool present = !c.empty() && words.count(c) > 0;
         // An add or removal that fails (or finds nothing to do) leaves every
         // byte as it was.
+        // (A set without segments gets its empty header page at the first
+        // request; that is no change of the dictionary.)
         const bool changes = add ? !c.empty() && !present : present;
-        const std::vector<uint8_t> before = changes ? std::vector<uint8_t>() : d.block();
+        const bool compare = !changes && d.set().segmentCount > 0;
+        const std::vector<uint8_t> before = compare ? d.block() : std::vector<uint8_t>();
         if (add) {
             const auto o = d.run(bulk ? uint16_t{kOpBulkAdd} : op(kOpAdd, kOpAddValue), prefixByte() + text);
             if (c.empty()) {
@@ -115,7 +118,7 @@ protected:
                 ASSERT_TRUE(o.code == -1 || o.code == 0);
             }
         }
-        if (!changes) {
+        if (compare) {
             ASSERT_EQ(d.block(), before) << (add ? "failed add" : "failed removal");
         }
         const std::string fault = d.check();
