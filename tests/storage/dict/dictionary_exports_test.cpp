@@ -112,6 +112,28 @@ TEST_F(DictionaryTest, OverlongNamesPathsAndWordsAreRefused) {
     EXPECT_EQ(messages.count(), 0u);
 }
 
+// A long system folder: folder, name and ".ADM" must stay below 200 bytes.
+TEST_F(DictionaryTest, PathsOfTwoHundredBytesAreRefused) {
+    const std::string sub(100, 'd');
+    std::filesystem::create_directory(dir.file("sys/" + sub));
+    const std::string folder = "sys\\" + sub + "\\";
+    std::memcpy(state->systemFolder, folder.c_str(), folder.size() + 1);
+    const std::string fits = "5" + std::string(199 - folder.size() - 4 - 1, 'n');
+    const std::string reaches = fits + "n";
+    ASSERT_EQ(folder.size() + reaches.size() + 4, 200u);
+    const int32_t h = _SLV_INIT1(fits.c_str(), 0);
+    EXPECT_GE(h, 0);
+    _SLV_END1(h);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("sys/" + sub + "/" + fits + ".ADM")));
+    EXPECT_EQ(SLV_YES(fits.c_str()), 1);
+    EXPECT_EQ(_SLV_INIT1(reaches.c_str(), 0), -2);
+    EXPECT_EQ(SLV_YES(reaches.c_str()), 0);
+    EXPECT_EQ(_DELSLV1(reaches.c_str()), -1);
+    EXPECT_EQ(RENSLV(fits.c_str(), reaches.c_str()), -1);
+    EXPECT_EQ(SLV_YES(fits.c_str()), 1);
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(DictionaryTest, BaseFolderIsReplacedOnlyByATextThatFits) {
     char *seen = nullptr;
     char *buffer = _GET_PRNT(&seen);
