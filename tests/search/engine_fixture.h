@@ -22,6 +22,8 @@ protected:
         previousFolder_ = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
         std::ofstream(dir.path() / "zul_arx.ini") << ".\r\nHRDT\r\n.\\\r\n0,0\r\n0\r\n0\r\n";
+        // The engine keeps a base folder of at most 79 characters.
+        ASSERT_LE(base().size(), 79u) << "set TMPDIR to a shorter folder";
         ASSERT_NE(INIT_SYST(".\\"), 0u);
         _SET_PRNT(base().c_str());
     }
