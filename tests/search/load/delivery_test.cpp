@@ -357,6 +357,10 @@ TEST_F(GeneratedDelivery, FullBlockAndEmptySegment) {
     for (uint32_t i = 0; i < 32; ++i) d.enterprises[i].record = i;
     d.enterprises[32].record = 2 * 8192 + 5;
     std::string error;
+    // Written over an older, larger delivery, which it replaces whole.
+    auto older = described(300, 5);
+    auto olderPlan = delivery::planDelivery(older, error);
+    ASSERT_TRUE(olderPlan && delivery::writeDelivery(*olderPlan, base(), error)) << error;
     auto plan = delivery::planDelivery(d, error);
     ASSERT_TRUE(plan) << error;
     ASSERT_TRUE(delivery::writeDelivery(*plan, base(), error)) << error;
@@ -371,6 +375,18 @@ TEST_F(GeneratedDelivery, FullBlockAndEmptySegment) {
     }
     EXPECT_FALSE(reader.read(32));
     EXPECT_FALSE(reader.read(8192));
+    // Segment 0 holds the words of these 32 records only: all their plain
+    // words, and at most one word per product word.
+    std::set<std::string> plain;
+    std::size_t productWords = 0;
+    for (uint32_t i = 0; i < 32; ++i)
+        for (const auto &w : delivery::deliveredWords(d.enterprises[i], d)) {
+            if (w.shared) ++productWords;
+            else plain.insert(w.head);
+        }
+    const int32_t segmentZero = reader.words().range(fyn::leadingBytes(0, fyn::kClassEveryText)).size();
+    EXPECT_GE(segmentZero, static_cast<int32_t>(plain.size()));
+    EXPECT_LE(segmentZero, static_cast<int32_t>(plain.size() + productWords));
     fyn::selectSegment(1);
     fyn::WordRange one = reader.words().range("");
     ASSERT_EQ(one.size(), 1);
