@@ -73,6 +73,33 @@ TEST(Values, ValuesSurviveAConversion) {
     EXPECT_EQ(d.check(), "");
 }
 
+// A link whose own word stays alone after a removal becomes a leaf; 223
+// reports that word with its value before and after (0 both).
+TEST(Values, RemovalReportsTheWordThatStaysBehindALink) {
+    MemoryDictionary d;
+    ASSERT_EQ(d.run(kOpAddValue, "\x80").code, 1);
+    std::vector<std::string> below;
+    for (int i = 0; i < 62; ++i)
+        below.push_back(std::string("\x80") + static_cast<char>(0x80 + i / 8) + static_cast<char>(0x80 + i % 8));
+    for (const auto &w : below) ASSERT_EQ(d.run(kOpAddValue, w).code, 1);
+    const uint8_t link = d.page(0, 0)[kOffRootBody] & 0x60;
+    ASSERT_TRUE(link == kKindInternal || link == kKindExternal);
+    for (std::size_t i = 0; i + 1 < below.size(); ++i) {
+        const auto o = d.run(kOpRemoveValue, below[i]);
+        ASSERT_EQ(o.code, 1);
+        EXPECT_EQ(o.text, "");
+    }
+    const auto o = d.run(kOpRemoveValue, below.back());
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(d.lastResultPointer, &d.engine().result);
+    const char *second = d.engine().result.second;
+    EXPECT_EQ(std::string(second), "\x80\x80");
+    EXPECT_EQ(std::string(second + 3), "\x80\x80");
+    EXPECT_EQ(d.page(0, 0)[kOffRootBody], 0x40) << "the word stays as a leaf";
+    EXPECT_EQ(valueOf(d, "\x80"), 0u);
+    EXPECT_EQ(d.check(), "");
+}
+
 // A set whose block has no segments (a 2-byte block of count 0) has no page
 // to read: its first page is new, finds give 0, and a writable set takes words.
 TEST(EmptyBlock, SegmentMadeAfterTheLoadHasNoPagesInTheFile) {
