@@ -128,12 +128,11 @@ namespace {
 constexpr const char *kWordSegmentTemporary = "_n7y_tmp";
 }  // namespace
 
+std::string wordSegmentPlaceholder(uint32_t segment) { return leadingBytes(segment, kClassMostUsed) + " "; }
+
 int appendWordSegment(uint32_t segment) {
-    SegmentCode code = segmentCode(segment);
-    std::string placeholder{static_cast<char>(code.high), static_cast<char>(code.low),
-                            static_cast<char>(kClassMostUsed), ' '};
     return appendDictSegment(fullPrefix(), dataSetState().folderPrefix, kStemRecordWords, kWordSegmentTemporary,
-                             placeholder, PlaceholderAdd::PlainBulk);
+                             wordSegmentPlaceholder(segment), PlaceholderAdd::PlainBulk);
 }
 
 int appendFieldIndexSegment(uint32_t field) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace fyn {
@@ -48,6 +49,8 @@ JoinResult joinDictionaryFiles(std::string_view targetFile, std::string_view tem
 // [128 + s / 32, 128 + s % 32, 0x80, blank], so that segment numbers stay
 // those of the record segments.
 int appendWordSegment(uint32_t segment);
+// The placeholder word of record segment s.
+std::string wordSegmentPlaceholder(uint32_t segment);
 // appendFieldIndexSegment(f): "_n7n_tmp" joins "_fynn"; an empty temporary
 // first receives the two-byte word [128 + f / 32, 128 + f % 32].
 int appendFieldIndexSegment(uint32_t field);

@@ -3,7 +3,6 @@
 #include <map>
 
 #include "search/dataset/dictionary_handle.h"
-#include "search/dataset/record_code.h"
 #include "search/dataset/record_file_layout.h"
 #include "search/load/delivered_files.h"
 #include "search/load/dictionary_segment_append.h"
@@ -113,11 +112,9 @@ std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const 
                 if (records.size() <= rec.index) records.resize(rec.index + 1);
                 records[rec.index] = fyn::SegmentRecord{fyn::kStatusEmpty, {}};
             }
-        fyn::SegmentCode code = fyn::segmentCode(segPlan.segment);
-        std::string placeholder{static_cast<char>(code.high), static_cast<char>(code.low),
-                                static_cast<char>(fyn::kClassMostUsed), ' '};
         if (fyn::appendDictSegment(baseFolder + kDeliveredFolderPrefix, kDeliveredFolderPrefix, kTargetStem,
-                                   kTemporaryStem, placeholder, fyn::PlaceholderAdd::PlainBulk) != 1) {
+                                   kTemporaryStem, fyn::wordSegmentPlaceholder(segPlan.segment),
+                                   fyn::PlaceholderAdd::PlainBulk) != 1) {
             error = "cannot join segment " + std::to_string(segPlan.segment) + " to the record dictionary";
             return std::nullopt;
         }
