@@ -33,7 +33,11 @@ TEST_F(DictionaryTest, HandlesAreTheLowestFreeSlotsAndNamesOpenOnce) {
 }
 
 TEST_F(DictionaryTest, FullTableRefusesTheOpenAndKeepsEverySlot) {
-    for (int i = 0; i < kSlotCount; ++i) ASSERT_EQ(_SLV_INIT1(("d" + std::to_string(i)).c_str(), 0), i);
+    for (int i = 0; i < kSlotCount; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "d%d", i);
+        ASSERT_EQ(_SLV_INIT1(name, 0), i);
+    }
     EXPECT_EQ(_SLV_INIT1("one_more", 0), -2);
     EXPECT_EQ(GET_NUMB("one_more", nullptr), -1);
     _SLV_END1(42);
@@ -116,9 +120,9 @@ TEST_F(DictionaryTest, OverlongNamesPathsAndWordsAreRefused) {
 TEST_F(DictionaryTest, PathsOfTwoHundredBytesAreRefused) {
     const std::string sub(100, 'd');
     std::filesystem::create_directory(dir.file("sys/" + sub));
-    const std::string folder = "sys\\" + sub + "\\";
+    const std::string folder = std::string("sys\\").append(sub).append("\\");
     std::memcpy(state->systemFolder, folder.c_str(), folder.size() + 1);
-    const std::string fits = "5" + std::string(199 - folder.size() - 4 - 1, 'n');
+    const std::string fits = std::string("5").append(199 - folder.size() - 4 - 1, 'n');
     const std::string reaches = fits + "n";
     ASSERT_EQ(folder.size() + reaches.size() + 4, 200u);
     const int32_t h = _SLV_INIT1(fits.c_str(), 0);
