@@ -35,6 +35,7 @@ inline constexpr const char *kStemPreviousUserChanges = "_fyn0";
 inline constexpr const char *kStemUpgradedUserChanges = "_fynqq";
 inline constexpr const char *kStemIndexUpgrade = "_i_tmp";
 inline constexpr const char *kStemForwardBatch = "_n7n_tmp";
+inline constexpr const char *kStemWordSegmentBatch = "_n7y_tmp";  // words of one record segment
 inline constexpr const char *kStemSelection = "_tt_tmp";
 inline constexpr const char *kStemSelectionHelperA = "5atmp";
 inline constexpr const char *kStemSelectionHelperB = "5btmp";

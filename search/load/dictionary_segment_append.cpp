@@ -124,14 +124,10 @@ int appendDictSegment(std::string_view filePrefix, std::string_view dictionaryPr
     return r == JoinResult::Joined || r == JoinResult::BecameTarget ? 1 : 0;
 }
 
-namespace {
-constexpr const char *kWordSegmentTemporary = "_n7y_tmp";
-}  // namespace
-
 std::string wordSegmentPlaceholder(uint32_t segment) { return leadingBytes(segment, kClassMostUsed) + " "; }
 
 int appendWordSegment(uint32_t segment) {
-    return appendDictSegment(fullPrefix(), dataSetState().folderPrefix, kStemRecordWords, kWordSegmentTemporary,
+    return appendDictSegment(fullPrefix(), dataSetState().folderPrefix, kStemRecordWords, kStemWordSegmentBatch,
                              wordSegmentPlaceholder(segment), PlaceholderAdd::PlainBulk);
 }
 
@@ -143,7 +139,7 @@ int appendFieldIndexSegment(uint32_t field) {
 }
 
 int appendLoadedWordSegment() {
-    return appendDictSegment(engineBaseFolder(), "", kStemRecordWords, kWordSegmentTemporary, "",
+    return appendDictSegment(engineBaseFolder(), "", kStemRecordWords, kStemWordSegmentBatch, "",
                              PlaceholderAdd::None);
 }
 

@@ -58,7 +58,7 @@ int writeLoadedSegment(LoadedSegmentStats &stats) {
     if (!file.get()) return 0;
     auto segment = nextSegmentNumber(file.get());
     if (!segment) return 0;
-    Dict words(kLoadSegmentWordsStem, kOpenReadOnly);
+    Dict words(kStemWordSegmentBatch, kOpenReadOnly);
     if (!words.isOpen()) return 0;
 
     SegmentRecords records;

@@ -13,12 +13,12 @@
 
 #include <cstdint>
 
+#include "search/dataset/data_set_names.h"
 #include "search/load/record_segment_writer.h"
 
 namespace fyn {
 
 inline constexpr const char *kLoadBatchStem = "_fynnn";
-inline constexpr const char *kLoadSegmentWordsStem = "_n7y_tmp";
 
 struct LoadedSegmentStats {
     uint32_t records = 0;         // records placed in the segment

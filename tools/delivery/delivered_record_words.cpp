@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "search/dataset/data_set_names.h"
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_file_layout.h"
 #include "search/load/delivered_files.h"
@@ -13,9 +14,7 @@ namespace delivery {
 
 namespace {
 
-constexpr const char *kDeliveredFolderPrefix = "fyn_data\\";
-constexpr const char *kTargetStem = "_fyny";
-constexpr const char *kTemporaryStem = "_n7y_tmp";
+const std::string kDeliveredWordsTemporary = std::string(kDeliveredFolderPrefix) + fyn::kStemWordSegmentBatch;
 
 std::string shown(const std::string &word) {
     return word.substr(fyn::kLeadingByteCount, 40) + (word.size() > 40 + fyn::kLeadingByteCount ? "..." : "");
@@ -33,7 +32,7 @@ bool fillSegment(const SegmentPlan &plan, const SegmentWords &seg, fyn::SegmentR
                  std::string &error) {
     fyn::Dict temporary(kDeliveredWordsTemporary, fyn::kOpenWritable);
     if (!temporary.isOpen()) {
-        error = "cannot open the dictionary " + std::string(kDeliveredWordsTemporary);
+        error = "cannot open the dictionary " + kDeliveredWordsTemporary;
         return false;
     }
     fyn::selectSegment(0);
@@ -97,14 +96,14 @@ std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const 
     _DELSLV1(fyn::kDeliveredRecordWords);
     std::vector<fyn::SegmentRecords> all;
     for (const auto &segPlan : plan.segments) {
-        _DELSLV1(kDeliveredWordsTemporary);
+        _DELSLV1(kDeliveredWordsTemporary.c_str());
         const SegmentWords seg = segmentWords(segPlan, *plan.description);
         fyn::SegmentRecords records;
         bool hasWords = !seg.sharedTexts.empty();
         for (const auto &rec : seg.records) hasWords = hasWords || !rec.words.empty();
         if (hasWords && !fillSegment(segPlan, seg, records, error)) {
             fyn::selectSegment(0);
-            _DELSLV1(kDeliveredWordsTemporary);
+            _DELSLV1(kDeliveredWordsTemporary.c_str());
             return std::nullopt;
         }
         if (!hasWords)
@@ -112,8 +111,8 @@ std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const 
                 if (records.size() <= rec.index) records.resize(rec.index + 1);
                 records[rec.index] = fyn::SegmentRecord{fyn::kStatusEmpty, {}};
             }
-        if (fyn::appendDictSegment(baseFolder + kDeliveredFolderPrefix, kDeliveredFolderPrefix, kTargetStem,
-                                   kTemporaryStem, fyn::wordSegmentPlaceholder(segPlan.segment),
+        if (fyn::appendDictSegment(baseFolder + kDeliveredFolderPrefix, kDeliveredFolderPrefix, fyn::kStemRecordWords,
+                                   fyn::kStemWordSegmentBatch, fyn::wordSegmentPlaceholder(segPlan.segment),
                                    fyn::PlaceholderAdd::PlainBulk) != 1) {
             error = "cannot join segment " + std::to_string(segPlan.segment) + " to the record dictionary";
             return std::nullopt;

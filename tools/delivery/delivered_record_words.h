@@ -23,7 +23,9 @@
 
 namespace delivery {
 
-inline constexpr const char *kDeliveredWordsTemporary = "fyn_data\\_n7y_tmp";
+// The folder of the delivery's files, as the prefix of their names; the
+// temporary of a segment is the word segment batch "_n7y_tmp" there.
+inline constexpr const char *kDeliveredFolderPrefix = "fyn_data\\";
 
 // The records of every segment as word numbers, in segment order; empty with
 // a message when a word cannot be added (it codes to 220 bytes or more) or a
