@@ -113,6 +113,14 @@ TEST_F(DictionaryTest, OverlongNamesPathsAndWordsAreRefused) {
     EXPECT_EQ(_SLV_ADDR1(longWord.c_str(), w), -1);
     int32_t first = 1, last = 0;
     EXPECT_EQ(_SLV_RESTNUMB1(&first, &last, longWord.c_str(), w), -1);
+    char buffer[256];
+    std::memcpy(buffer, longWord.c_str(), longWord.size() + 1);
+    EXPECT_EQ(_SLV_GETZNPZNN1(buffer, w), 0);
+    // Nothing was started: the next call takes its buffer as a new prefix.
+    EXPECT_EQ(_SLV_ADDR1("A", w), 1);
+    std::strcpy(buffer, "A");
+    EXPECT_EQ(_SLV_GETZNPZNN1(buffer, w), 1);
+    EXPECT_STREQ(buffer, "A");
     EXPECT_EQ(messages.count(), 0u);
 }
 
