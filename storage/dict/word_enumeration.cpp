@@ -63,7 +63,8 @@ bool readBlock(DictTable &table, Enumeration &e, int32_t handle, bool kind1) {
         ErrorBox(msg::kRestoreBlock, kind1 ? msg::kValueRestoreBlockCaption : msg::kRestoreBlockCaption);
         return false;
     }
-    e.count = last - e.next + 1;
+    // Never more than asked for: texts past the range are not handed out.
+    e.count = last - e.next + 1 < words ? last - e.next + 1 : words;
     e.remaining -= e.count;
     e.next += e.count;
     return true;
