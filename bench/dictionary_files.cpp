@@ -59,7 +59,10 @@ struct Corpus {
             const auto n = 1 + rng() % 3;
             for (unsigned i = 0; i < n; ++i) w += pick(syllables);
             w += pick(ends);
-            if (rng() % 4 == 0) w += " " + std::to_string(rng() % 200);
+            if (rng() % 4 == 0) {
+                w += ' ';
+                w += std::to_string(rng() % 200);
+            }
             if (seen.insert(w).second) words.push_back(w);
         }
     }

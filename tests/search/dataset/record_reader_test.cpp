@@ -26,14 +26,14 @@ void put32(Bytes &b, std::size_t at, uint32_t v) {
 // offset 2000 whose block b holds `perBlock[b]` records; record i has
 // status 1 and the word numbers i+1 (one-byte code when below 128).
 struct HandFile {
+    static constexpr uint32_t kBase = 2000;
     Bytes bytes;
-    uint32_t base = 2000;
+    uint32_t base = kBase;
     uint32_t table() const { return base + 1024; }
 
-    explicit HandFile(int blocks, int recordsPerBlock = 32) : bytes(2000, 0) {
+    explicit HandFile(int blocks, int recordsPerBlock = 32) : bytes(kBase + 1024 + 1028, 0) {
         put16(bytes, 0, 1);
         put32(bytes, 2, base);
-        bytes.resize(base + 1024 + 1028, 0);
         uint32_t at = base + 2052;
         for (int b = 0; b < blocks; ++b) {
             put32(bytes, table() + 4 * static_cast<uint32_t>(b), at);
