@@ -19,17 +19,25 @@ inline constexpr const char *kDeliveredArchiveLink = "fyn_data\\_fyn.ini";
 // In the base folder itself.
 inline constexpr const char *kDataSetConstants = "_fyndat.txt";
 
-// A delivered record file has the layout of the data set's own: each
-// segment area opens with the record bitmap, and the block offsets follow it.
-// The loader reads delivered records by the block table, at this distance
-// from the segment base.
-inline constexpr uint32_t kDeliveredBlockTableDisplacement = kBlockTableDisplacement;
+// A delivered record file has the head of the data set's own (segment count,
+// segment bases) and each segment area is laid out the same way (record
+// bitmap, 257 block offsets, blocks), but its segment base names the block
+// offsets themselves: the loader reads a delivered record with readRecordAt
+// from the segment base, which takes the offset of the block-offset table.
+// The bitmap stays in front of the table; nothing reads it.
+inline constexpr uint32_t kDeliveredBlockTableDisplacement = 0;
 
 // The block table offset of a delivered segment; empty for a segment
 // without an area (base 0).
 constexpr std::optional<uint32_t> deliveredBlockTableOffset(uint32_t segmentBase) {
     if (segmentBase == 0) return std::nullopt;
     return segmentBase + kDeliveredBlockTableDisplacement;
+}
+
+// The segment base a delivery records for a segment area that starts at
+// areaStart (with its bitmap, as buildSegmentArea lays it out).
+constexpr uint32_t deliveredSegmentBase(uint32_t areaStart) {
+    return areaStart + kBlockTableDisplacement - kDeliveredBlockTableDisplacement;
 }
 
 }  // namespace fyn

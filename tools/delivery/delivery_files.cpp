@@ -41,14 +41,15 @@ bool writeDeliveredRecordFile(const std::vector<fyn::SegmentRecords> &segments, 
             error = "the record file would pass 4 GiB";
             return false;
         }
-        auto base = static_cast<uint32_t>(file.size());
+        auto areaStart = static_cast<uint32_t>(file.size());
         fyn::SegmentWriteStats stats;
-        auto area = fyn::buildSegmentArea(base, segments[s], stats);
+        auto area = fyn::buildSegmentArea(areaStart, segments[s], stats);
         if (stats.droppedForBlockLimit || stats.unencodable) {
             error = "segment " + std::to_string(s) + " does not fit the record blocks";
             return false;
         }
-        fyn::storeLe32(file.data() + fyn::kRecordFileBasesOffset + fyn::kSegmentBaseSize * s, base);
+        fyn::storeLe32(file.data() + fyn::kRecordFileBasesOffset + fyn::kSegmentBaseSize * s,
+                       fyn::deliveredSegmentBase(areaStart));
         file.insert(file.end(), area.begin(), area.end());
     }
     dbe::ReplacementFile out(name);

@@ -11,6 +11,7 @@
 
 #include "common/system_files.h"
 #include "search/dataset/cp866_literal.h"
+#include "search/dataset/little_endian.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_word_restore.h"
@@ -105,8 +106,10 @@ public:
         unsigned char code[6];
         fyn::packRecCode(record, code);
         uint32_t s = fyn::segmentOfRecord(record);
-        auto table = fyn::deliveredBlockTableOffset(header_.baseOf(s).value_or(0));
-        if (!table || reader_.readRecordAt(*table, code + fyn::kRecordCodeIndexByte) != 1) return std::nullopt;
+        // The loader reads a delivered record with readRecordAt from the
+        // segment base: the base names the block offsets.
+        auto base = header_.baseOf(s);
+        if (!base || reader_.readRecordAt(*base, code + fyn::kRecordCodeIndexByte) != 1) return std::nullopt;
         fyn::RestoredRecord restored = fyn::restoreRecordWords(reader_.currentRecord(), s, words_);
         Decoded out;
         out.status = restored.status;
@@ -290,7 +293,12 @@ TEST_F(GeneratedDelivery, EveryRecordReadsBackAsDescribed) {
     ASSERT_TRUE(reader.ok());
     const uint32_t segments = (count + 1 + 8191) / 8192;
     ASSERT_EQ(reader.header().segmentCount(), static_cast<int32_t>(segments));
-    EXPECT_EQ(reader.header().segmentBase[0], 2000u);
+    // The first area follows the 2000-byte head; its base names the block
+    // offsets behind the 1024-byte bitmap.
+    EXPECT_EQ(reader.header().segmentBase[0], 2000u + 1024u);
+    auto head = dir.readBytes("fyn_data/_fynt.nar");
+    ASSERT_GT(head.size(), 3024u + 4u);
+    EXPECT_EQ(fyn::loadLe32(head.data() + 3024), 3024u + 1028u);  // block 0 right after the table
     for (uint32_t i = 0; i < d.enterprises.size(); ++i) {
         uint32_t r = plan->recordOfEnterprise[i];
         auto got = reader.read(r);
