@@ -33,8 +33,10 @@ std::string productHead(const Product &p, const Enterprise &e, const Description
 }
 
 void addPieces(std::vector<RecordWordSpec> &out, char kind, const std::string &tag, const std::string &value) {
+    // The pieces carry no continuation mark: the load puts 0x02 before the
+    // value of a word that follows one ending with 0x01, or joins the pieces
+    // of a long text with a blank in place of the 0x01.
     std::size_t at = 0;
-    bool first = true;
     while (at < value.size()) {
         std::size_t end = value.size();
         if (end - at > kLongValuePiece) {
@@ -42,12 +44,10 @@ void addPieces(std::vector<RecordWordSpec> &out, char kind, const std::string &t
             end = blank != std::string::npos && blank > at ? blank : at + kLongValuePiece;
         }
         std::string piece = value.substr(at, end - at);
-        if (!first) piece.insert(piece.begin(), fyn::kContinuationMark);
         at = end;
         while (at < value.size() && value[at] == ' ') ++at;
         if (at < value.size()) piece.push_back(fyn::kContinuedMark);
         out.push_back(plain(kind, tag, piece));
-        first = false;
     }
 }
 

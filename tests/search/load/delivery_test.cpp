@@ -145,7 +145,9 @@ private:
         if (tag == "Branch") {
             out.branches.push_back(value.substr(0, 12));
         } else if (tag == "CommR") {
-            if (!value.empty() && value.front() == fyn::kContinuationMark) value.erase(0, 1);
+            // The load marks continuations itself; a delivered piece has no mark.
+            if (!value.empty() && value.front() == fyn::kContinuationMark)
+                out.problems.push_back("a continuation mark in a delivered piece");
             bool continued = !value.empty() && value.back() == fyn::kContinuedMark;
             if (continued) value.pop_back();
             out.commR += value + (continued ? " " : "");
