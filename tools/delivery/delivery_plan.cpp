@@ -80,6 +80,12 @@ std::optional<DeliveryPlan> planDelivery(const Description &d, std::string &erro
     for (const auto &f : d.fields)
         if (f.order) plan.constantLines.push_back("p" + f.tag + "=" + fourDigits(*f.order));
     for (const auto &r : d.sobstv) plan.constantLines.push_back("vSOBSTV " + r.code + "$" + r.text);
+    for (const auto &line : plan.constantLines)
+        if (line.size() > kMaxConstantLineLength) {
+            error = "a line of _fyndat.txt is longer than " + std::to_string(kMaxConstantLineLength) +
+                    " characters: " + line.substr(0, 40);
+            return std::nullopt;
+        }
     return plan;
 }
 

@@ -52,9 +52,13 @@ struct DeliveryPlan {
     std::vector<std::string> constantLines;    // "_fyndat.txt", without line ends
 };
 
+// The load reads "_fyndat.txt" line by line into 200 bytes (line end and
+// terminator included): a longer line would be read as two.
+inline constexpr std::size_t kMaxConstantLineLength = 197;
+
 // Empty with a message (UTF-8) when the description cannot be delivered:
 // two enterprises on one record number, more segments than a record file
-// holds.
+// holds, a line of the data set constants longer than the load reads.
 std::optional<DeliveryPlan> planDelivery(const Description &d, std::string &error);
 
 // The records of a segment with their words.

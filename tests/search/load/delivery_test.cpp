@@ -424,6 +424,19 @@ TEST_F(GeneratedDelivery, RefusesAWordTooLongForTheDictionary) {
     EXPECT_NE(error.find("cannot be added"), std::string::npos) << error;
 }
 
+TEST(DeliveryPlan, RefusesAConstantLineLongerThanTheLoadReads) {
+    auto d = delivery::scaleUp(sample(), 3, 1);
+    ASSERT_FALSE(d.fields.empty());
+    // "0" + tag + " " + attributes + " " + title: 197 characters fit.
+    auto &f = d.fields.front();
+    f.title = std::string(delivery::kMaxConstantLineLength - 6 - f.tag.size(), 'T');
+    std::string error;
+    EXPECT_TRUE(delivery::planDelivery(d, error)) << error;
+    f.title += "T";
+    EXPECT_FALSE(delivery::planDelivery(d, error));
+    EXPECT_NE(error.find("_fyndat.txt"), std::string::npos) << error;
+}
+
 TEST(DeliveryPlan, RefusesTwoEnterprisesOnOneRecord) {
     auto d = delivery::scaleUp(sample(), 3, 1);
     d.enterprises[0].record = 2;
