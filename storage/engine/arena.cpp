@@ -90,11 +90,14 @@ void *Arena::alloc(int32_t size) {
         setRemnant(r, rest, const_cast<char *>(nextRemnant(r)));
         return r + rest;
     }
-    // 3. The rest of the current chunk becomes a remnant.
+    // 3. The rest of the current chunk becomes a remnant. The chunk then
+    // counts as full, so that no later request takes those bytes from the
+    // cursor again, even when no new chunk can be had below.
     if (kChunkSize - bytesUsed_ >= kMinRemnant && cursor_) {
         setRemnant(cursor_, static_cast<int16_t>(kChunkSize - bytesUsed_), remnants_);
         remnants_ = cursor_;
     }
+    bytesUsed_ = kChunkSize;
     // 4. A new chunk.
     char *chunk = static_cast<char *>(takeChunk(static_cast<std::size_t>(kChunkSize)));
     cursor_ = chunk + size;

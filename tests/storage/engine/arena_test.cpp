@@ -1,6 +1,9 @@
 // The arena: bump allocation, remnants, chunk limits.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "storage/engine/arena.h"
 #include "storage/messages.h"
 #include "support/message_recorder.h"
@@ -78,6 +81,31 @@ TEST_F(ArenaTest, FullChunkTableShowsLowMemoryAndThrows) {
     EXPECT_EQ(recorder.last().text, zul::msg::kLowMemory);
     EXPECT_EQ(recorder.last().caption, zul::msg::kLowMemoryCaption);
     EXPECT_EQ(recorder.last().style, 0);
+}
+
+TEST(ArenaAfterLowMemory, NoByteIsHandedOutTwice) {
+    // A request that finds the chunk table full has already turned the rest
+    // of the current chunk into a remnant; the arena is used on afterwards.
+    dbe::test::MessageRecorder recorder;
+    Arena a;
+    a.init(1);
+    a.alloc(Arena::kChunkSize - 100);
+    EXPECT_THROW(a.alloc(200), zul::OutOfMemory);
+    std::vector<std::pair<char *, int32_t>> blocks;
+    for (int32_t size : {40, 80, 30, 20}) {
+        try {
+            blocks.emplace_back(static_cast<char *>(a.alloc(size)), size);
+        } catch (const zul::OutOfMemory &) {
+        }
+    }
+    ASSERT_FALSE(blocks.empty());
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+            const auto &[p, n] = blocks[i];
+            const auto &[q, m] = blocks[j];
+            EXPECT_TRUE(p + n <= q || q + m <= p) << i << " and " << j << " overlap";
+        }
+    a.free();
 }
 
 TEST_F(ArenaTest, ZeroedBlocksAreAlignedAndCleared) {
