@@ -77,8 +77,11 @@ void endEngine(uintptr_t *header) {
         header[ZUL_HEADER_ARENA] = 0;
     }
     // A caller's header may go away after its _ENDzul; the current header
-    // falls back to the system's own.
-    if (g.currentHeader == header && header != g.systemHeader) g.currentHeader = g.systemHeader;
+    // and state fall back to the system's own.
+    if (g.currentHeader == header && header != g.systemHeader) {
+        g.currentHeader = g.systemHeader;
+        g.currentState = engineStateOf(g.systemHeader);
+    }
 }
 
 // Starts the table layer on header. False when memory ran out; the header

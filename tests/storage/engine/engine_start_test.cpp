@@ -176,6 +176,27 @@ TEST_F(SystemStart, RestartingTheSameHeaderReusesItsState) {
     EXPECT_EQ(messages.count(), 0u);
 }
 
+TEST_F(SystemStart, EndingACallersHeaderGivesTheSystemEngineBackWhole) {
+    dir.write("zul_arx.ini", kFixtureB);
+    dir.enter();
+    ASSERT_NE(INIT_SYST("sys\\"), 0u);
+    EngineState *system = systemState();
+    uintptr_t own[ZUL_HEADER_WORDS] = {};
+    _INITzul(own, dir.write("own.ini", kShipped).c_str());
+    ASSERT_NE(engineStateOf(own), nullptr);
+    EXPECT_EQ(engineGlobals().currentState, engineStateOf(own));
+    _ENDzul(own);
+
+    // The current header and state are the system's again, so exports that
+    // take no header see its tables and its base folder.
+    EXPECT_EQ(engineGlobals().currentHeader, engineGlobals().systemHeader);
+    EXPECT_EQ(engineGlobals().currentState, system);
+    char fields[ZUL_FIELD_TEXT_SIZE] = {};
+    EXPECT_EQ(_GetFieldsTbl("FIR", fields), 1);
+    EXPECT_STREQ(fields, "KODO,NOMR,HRDT");
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 class CallerHeader : public zul::test::EngineFixture {};
 
 TEST_F(CallerHeader, TheEngineMakesAndFreesTheHeaderArena) {
