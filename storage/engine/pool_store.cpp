@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "storage/engine/codec_context.h"
 #include "storage/engine/engine_state.h"
 #include "storage/pages/page_format.h"
 #include "storage/pages/page_set.h"
@@ -67,6 +68,8 @@ void releasePool(EngineState &state, int32_t pool) {
     }
     if (state.poolArenas[pool].initialised()) state.poolArenas[pool].free();
     state.poolEmpty[pool] = 1;
+    // The CHARC codecs keep no file that is about to be closed.
+    if (state.poolFiles[pool] && codecContext().charcFile == state.poolFiles[pool]) codecContext().charcFile = nullptr;
     if (state.poolFiles[pool]) std::fclose(state.poolFiles[pool]);
     state.poolFiles[pool] = nullptr;
 }

@@ -26,9 +26,10 @@ void openPool(EngineState &state, int32_t pool);
 // Makes page set d an empty dictionary of one segment whose pages come from
 // the pool's arena.
 void makeEmptyPageSet(EngineState &state, int32_t pool, int32_t d);
-// Empties a pool: closes its pool file and value file, clears its page sets
-// and record stores, frees its arena and marks it empty. Harmless on an
-// empty pool.
+// Empties a pool: closes its pool file and value file (the CHARC codecs
+// forget the value file when it was theirs), clears its page sets and
+// record stores, frees its arena and marks it empty. Harmless on an empty
+// pool.
 void releasePool(EngineState &state, int32_t pool);
 
 // size bytes from the pool's arena (not cleared). Throws OutOfMemory.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -186,6 +187,17 @@ TEST_F(PoolTest, ModelLRoundTripKeepsCountsRecordsWordsAndValues) {
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, msg::kReadOnlyDictionary);
     EXPECT_EQ(messages.last().caption, msg::kAddWCaption);
+
+    // Freeing the pool closes its value file: the CHARC codecs keep no
+    // pointer to it, and a text asked for then is refused.
+    ASSERT_EQ(zul::codecContext().charcFile, state->poolFiles[0]);
+    const int32_t nameCode = code(zul::tableRecord(t, 0), field(t, "NAME"));
+    ASSERT_EQ(_FreePull(header, 0), 0);
+    EXPECT_EQ(zul::codecContext().charcFile, nullptr);
+    char text[ZUL_VALUE_TEXT_SIZE] = {};
+    uint8_t packed[zul::kCodecSlotSize] = {};
+    std::memcpy(packed, &nameCode, sizeof nameCode);
+    EXPECT_EQ(zul::decodeFieldText(field(t, "NAME").codecs.decodePacked, field(t, "NAME"), packed, text, sizeof text), 0);
 }
 
 TEST_F(PoolTest, ModelSRoundTripKeepsWordsCountsAndValueIndexes) {
