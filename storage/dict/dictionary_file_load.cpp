@@ -134,9 +134,11 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
             return LoadResult::Damaged;
     }
 
+    // The file is entered in the page set only once every table and page is
+    // in place: an open that runs out of memory on the way leaves a page set
+    // without a file, and the file is closed here alone.
     const int capacity = readOnly ? segments + 1 : kMaxFileSegments;
-    pages::initPageSet(set, arena, static_cast<int16_t>(capacity), readOnly,
-                       reinterpret_cast<intptr_t>(file.get()));
+    pages::initPageSet(set, arena, static_cast<int16_t>(capacity), readOnly, pages::kNoFile);
     set.segmentCount = static_cast<int16_t>(segments);
     uint32_t offset = static_cast<uint32_t>(dataStart);
     for (uint16_t s = 0; s < segments; ++s) {
@@ -163,7 +165,7 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
     for (uint16_t s = 0; s < segments; ++s)
         for (std::size_t p = s == 0 ? 1 : 0; p < lengths.pages(s); ++p)
             if (lengths.at(s, p) == 2) set.pages[s][p] = residentPage(arena, readOnly, 2, {});
-    file.release();
+    set.file = reinterpret_cast<intptr_t>(file.release());
     return LoadResult::Attached;
 }
 

@@ -241,6 +241,27 @@ TEST_F(DictionaryTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(entries, 1);
 }
 
+// Lengths that are sound each but whose writable pages do not fit the slot's
+// arena: the open runs out of memory after the file was opened, and gives
+// -2 with the file closed once and left as it was.
+TEST_F(DictionaryTest, OpenThatRunsOutOfMemoryIsRefusedWhole) {
+    std::string bytes = u16(3);
+    for (int s = 0; s < 3; ++s) {
+        bytes += u16(4096);
+        for (int p = 0; p < 4096; ++p) bytes += u16(2);
+    }
+    writeFile("huge", bytes);
+    EXPECT_EQ(_SLV_INIT1("huge", 0), -2);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, msg::kLowMemory);
+    const int32_t other = _SLV_INIT1("other", 0);
+    EXPECT_EQ(other, 0);
+    _SLV_END1(other);
+    STOP_SYST();
+    EXPECT_EQ(fileOf("huge"), bytes);
+    state = reinterpret_cast<DictionaryState *>(INIT_SYST("sys\\"));
+}
+
 // A crash before the close: the file on disk is the one of the last close.
 TEST_F(DictionaryTest, CrashBeforeCloseKeepsTheLastSavedFile) {
     makeDictionary("crash", {std::string("ОДИН"_cp866)});
