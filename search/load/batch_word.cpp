@@ -49,7 +49,12 @@ std::optional<BatchWordParts> splitBatchWord(std::string_view word) {
         index = index * 10 + static_cast<uint32_t>(c - '0');
     }
     std::string_view key = word.substr(kBatchIndexLength, kBatchOrderKeyLength);
-    return BatchWordParts{index, key, word.substr(kBatchHeadLength), key == kClosingOrderKey};
+    // A field with display order 0000 gives its first word the key "0000000"
+    // as well; the start word is told apart by its text, "0Mask 0", whose
+    // "k" is the word's 16th character.
+    const bool start = key == kClosingOrderKey && word.size() > kStartMarkPosition &&
+                       word[kStartMarkPosition] == kStartMark;
+    return BatchWordParts{index, key, word.substr(kBatchHeadLength), start};
 }
 
 }  // namespace fyn

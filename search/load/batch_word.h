@@ -27,6 +27,10 @@ inline constexpr std::size_t kBatchOrderKeyLength = 7;
 inline constexpr std::size_t kBatchHeadLength = kBatchIndexLength + kBatchOrderKeyLength;  // 11
 inline constexpr std::size_t kDisplayOrderTextLength = 4;
 inline constexpr const char *kClosingOrderKey = "0000000";
+// The start word also has "k" as its 16th character (0-based 15), the end
+// of the tag of "0Mask 0".
+inline constexpr std::size_t kStartMarkPosition = 15;
+inline constexpr char kStartMark = 'k';
 
 std::string closingOrderKey();
 // An order key from the four characters of a display order word; empty when
@@ -42,7 +46,8 @@ struct BatchWordParts {
     uint32_t indexInBatch;
     std::string_view orderKey;
     std::string_view wordText;
-    bool isStart;  // the closing word, which opens the record when read back
+    bool isStart;  // the closing word, which opens the record when read back:
+                   // order key "0000000" and "k" as the 16th character
 };
 // Splits a batch word; empty when its head is not four digits and seven
 // characters.

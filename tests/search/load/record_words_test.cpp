@@ -105,6 +105,13 @@ TEST(BatchWord, HeadsAndParts) {
     EXPECT_FALSE(word->isStart);
     EXPECT_EQ(word->indexInBatch, 8191u);
     EXPECT_EQ(word->wordText, "0Name X");
+    // A field of display order 0000 starts its record's words with the
+    // same order key; only the closing word's text makes a start word.
+    const std::string orderZero = "0007" + *fyn::displayOrderKey("0000", 0) + "0Name X";
+    auto first = fyn::splitBatchWord(orderZero);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isStart);
+    EXPECT_EQ(first->wordText, "0Name X");
     EXPECT_FALSE(fyn::splitBatchWord("00x70000000"));
     EXPECT_FALSE(fyn::splitBatchWord("0007000"));
 }
