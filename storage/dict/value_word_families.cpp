@@ -50,11 +50,16 @@ int32_t addValueWord(void *state, char *word, int32_t handle, char **out, const 
     return -1;
 }
 
-// Operations 234 and 224 on a copy of the caller's coded word; on success the
-// result text replaces the caller's word.
-int32_t textOfWord(void *state, char *word, int32_t handle, uint16_t operation, const char *caption) {
+// The coded word that 234 takes carries the suffix of its value, one or two
+// bytes behind the longest word.
+constexpr std::size_t kMaxSuffixBytes = 2;
+
+// Operations 234 and 224 on a copy of the caller's word (of at most
+// maxBytes); on success the result text replaces the caller's word.
+int32_t textOfWord(void *state, char *word, int32_t handle, uint16_t operation, std::size_t maxBytes,
+                   const char *caption) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !wordFits(word)) return -1;
+    if (!call || !word || ::strnlen(word, maxBytes + 1) > maxBytes) return -1;
     char *shared = sharedWordBuffer();
     std::memcpy(shared, word, std::strlen(word) + 1);
     dictResult().number = 0;
@@ -184,7 +189,8 @@ ZUL_API void _CT_DWSLVrestWP(int32_t number, char *buffer, int32_t h, void *stat
 
 ZUL_API int32_t _CT_DWGetWrd(char *word, int32_t h, void *state) {
     try {
-        return zul::textOfWord(state, word, h, zul::pages::kOpWordValueExists, zul::msg::kWordValueExistsCaption);
+        return zul::textOfWord(state, word, h, zul::pages::kOpWordValueExists,
+                               zul::kMaxWordBytes + zul::kMaxSuffixBytes, zul::msg::kWordValueExistsCaption);
     } catch (...) {
         return -1;
     }
@@ -192,7 +198,8 @@ ZUL_API int32_t _CT_DWGetWrd(char *word, int32_t h, void *state) {
 
 ZUL_API int32_t _CT_DWGetWrdV(char *word, int32_t h, void *state) {
     try {
-        return zul::textOfWord(state, word, h, zul::pages::kOpTextWithSuffix, zul::msg::kTextWithSuffixCaption);
+        return zul::textOfWord(state, word, h, zul::pages::kOpTextWithSuffix, zul::kMaxWordBytes,
+                               zul::msg::kTextWithSuffixCaption);
     } catch (...) {
         return -1;
     }

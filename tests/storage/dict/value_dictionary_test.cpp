@@ -69,6 +69,28 @@ TEST_F(DictionaryTest, ValueMembersServeADictionaryOfKindOne) {
     EXPECT_EQ(_CT_DWYesWord(state, r, cat.c_str(), &number, &length), 0);
 }
 
+// The longest word a dictionary holds, of raw codes: its coded text with the
+// suffix of its value is two bytes longer, and is taken back as a word.
+TEST_F(DictionaryTest, LongestValueWordComesBackFromItsTextWithSuffix) {
+    const int32_t h = _SLV_INIT1("longvalues", 0);
+    const std::string longest(219, '\x81');
+    std::string word = longest;
+    char *out = nullptr;
+    ASSERT_EQ(_CT_DWSLVadd(word.data(), h, &out, state), 1);
+    char buffer[256];
+    std::memcpy(buffer, longest.c_str(), longest.size() + 1);
+    ASSERT_EQ(_CT_DWGetWrdV(buffer, h, state), 1);
+    EXPECT_GT(std::strlen(buffer), longest.size());
+    EXPECT_EQ(_CT_DWGetWrd(buffer, h, state), 1);
+    EXPECT_EQ(std::string(buffer), longest);
+    // Longer than a word with its suffix: refused before the page store.
+    const std::string tooLong(222, '\x81');
+    std::memcpy(buffer, tooLong.c_str(), tooLong.size() + 1);
+    EXPECT_EQ(_CT_DWGetWrd(buffer, h, state), -1);
+    EXPECT_EQ(std::string(buffer), tooLong);
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(DictionaryTest, RecodedValueMembersWorkOnRawCodes) {
     const int32_t h = _SLV_INIT1("pvalues", 0);
     char *out = nullptr;
