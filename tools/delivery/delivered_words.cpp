@@ -53,6 +53,14 @@ void addPieces(std::vector<RecordWordSpec> &out, char kind, const std::string &t
 
 }  // namespace
 
+std::optional<std::string> deliveredLicenceDate(const std::string &date) {
+    if (date.size() != 10) return std::nullopt;
+    const std::string year = date.substr(6);
+    if (year[0] == '2') return date;
+    if (year.compare(0, 2, "19") == 0 && year[2] != '0') return date.substr(0, 6) + year.substr(2);
+    return std::nullopt;
+}
+
 std::vector<RecordWordSpec> deliveredWords(const Enterprise &e, const Description &d) {
     std::vector<RecordWordSpec> w;
     if (e.empty) return w;
@@ -75,7 +83,8 @@ std::vector<RecordWordSpec> deliveredWords(const Enterprise &e, const Descriptio
     field("BadF", e.badF);
     field("DateR", e.dateR);
     for (const auto &l : e.licences)
-        field((std::string("Lic") + l.letter).c_str(), l.date + (l.number.empty() ? "" : " " + l.number));
+        field((std::string("Lic") + l.letter).c_str(),
+              deliveredLicenceDate(l.date).value_or(l.date) + (l.number.empty() ? "" : " " + l.number));
     for (const auto &code : e.branches) {
         std::string text;
         for (const auto &entry : d.products)

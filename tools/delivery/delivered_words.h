@@ -39,6 +39,13 @@ struct RecordWordSpec {
 // the comment. An empty enterprise has no words.
 std::vector<RecordWordSpec> deliveredWords(const Enterprise &e, const Description &d);
 
+// A licence date (dd.mm.yyyy) in its delivered form. The load takes a
+// four-digit year only when it begins with "2" and reads any other year as
+// two digits yy, "0" + digit for 200x and 19yy otherwise: a year 2000 or
+// later stays dd.mm.yyyy, a year 1910 to 1999 becomes dd.mm.yy; other years
+// have no delivered form (empty).
+std::optional<std::string> deliveredLicenceDate(const std::string &ddmmyyyy);
+
 // Product list and comment values longer than this are cut at a blank into
 // continued words, so that no word reaches the dictionary's limit.
 inline constexpr std::size_t kLongValuePiece = 90;

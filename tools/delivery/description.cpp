@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/delivery/delivered_words.h"
 #include "tools/delivery/text_cp866.h"
 
 namespace delivery {
@@ -115,6 +116,8 @@ Enterprise parseEnterprise(const json &e, const std::string &where) {
         lic.letter = letter[0];
         lic.date = text(l, "date", where, true);
         if (!isDate(lic.date)) throw Bad(where + ": a licence date must be dd.mm.yyyy");
+        if (!deliveredLicenceDate(lic.date))
+            throw Bad(where + ": a licence year must be 1910 to 2999 (the load reads no other)");
         lic.number = text(l, "number", where);
         x.licences.push_back(lic);
     }

@@ -19,6 +19,7 @@
 #include "search/load/delivered_files.h"
 #include "search/load/record_word.h"
 #include "search/load/value_encodings.h"
+#include "tools/delivery/delivered_words.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
 #include "tools/delivery/scale_up.h"
@@ -153,8 +154,11 @@ private:
             out.commR += value + (continued ? " " : "");
         } else if (tag.size() == 4 && tag.compare(0, 3, "Lic") == 0) {
             std::size_t blank = value.find(' ');
-            out.licences.push_back({tag[3], value.substr(0, blank),
-                                    blank == std::string::npos ? "" : value.substr(blank + 1)});
+            std::string date = value.substr(0, blank);
+            // The load takes four year digits only when they begin with "2".
+            if (date.size() == 10 && date[6] != '2') out.problems.push_back("licence year " + date);
+            if (date.size() == 8) date.insert(6, "19");  // dd.mm.yy of a year before 2000
+            out.licences.push_back({tag[3], date, blank == std::string::npos ? "" : value.substr(blank + 1)});
         } else if (tag == "PrdLs") {
             std::string text = shared(s, fyn::kClassSharedListText, value, out);
             delivery::ProductList pl;
@@ -251,9 +255,15 @@ protected:
     // a block empty as well.
     static delivery::Description described(uint32_t count, uint32_t seed) {
         auto d = delivery::scaleUp(sample(), count, seed);
+        bool oldLicence = false;
         for (uint32_t i = 0; i < d.enterprises.size(); ++i) {
             d.enterprises[i].record = i < 100 ? i : i + 1;
             d.enterprises[i].empty = (i == 7 || i == 63);
+            // One licence of the last century, delivered with a two-digit year.
+            if (!oldLicence && !d.enterprises[i].empty && !d.enterprises[i].licences.empty()) {
+                d.enterprises[i].licences.front().date = "12.05.1997";
+                oldLicence = true;
+            }
         }
         return d;
     }
@@ -422,6 +432,17 @@ TEST_F(GeneratedDelivery, RefusesAWordTooLongForTheDictionary) {
     ASSERT_TRUE(plan);
     EXPECT_FALSE(delivery::writeDelivery(*plan, base(), error));
     EXPECT_NE(error.find("cannot be added"), std::string::npos) << error;
+}
+
+TEST(DeliveredWords, LicenceDatesInTheFormsTheLoadReads) {
+    struct Case {
+        const char *date;
+        std::optional<std::string> delivered;
+    } cases[] = {
+        {"05.03.2001", "05.03.2001"}, {"05.03.2999", "05.03.2999"}, {"05.03.1998", "05.03.98"},
+        {"05.03.1910", "05.03.10"},   {"05.03.1905", std::nullopt}, {"05.03.1899", std::nullopt},
+    };
+    for (const auto &c : cases) EXPECT_EQ(delivery::deliveredLicenceDate(c.date), c.delivered) << c.date;
 }
 
 TEST(DeliveryPlan, RefusesAConstantLineLongerThanTheLoadReads) {
