@@ -334,6 +334,13 @@ Table *ConfigurationReader::readTable(int32_t pool, PoolModel model) {
         fail(caption, msg::kConfigNameTooLong, items[2]);
         return nullptr;
     }
+    // The key field heads the field text, where every name takes four
+    // characters and a separator: a shorter name would shift every name
+    // after it.
+    if (items.size() == 3 && items[2].size() != static_cast<std::size_t>(kFieldNameSize - 1)) {
+        fail(caption, msg::kConfigBadLine, line_);
+        return nullptr;
+    }
 
     auto *table = arena_.make<Table>();
     std::memcpy(table->name, items[1].data(), items[1].size());

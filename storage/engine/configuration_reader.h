@@ -20,7 +20,8 @@
 //        T, the number of tables;
 //        per table three lines:
 //          "capacity,name" (model "L"), or "capacity,name[,keyfield]"
-//            (model "S"); names up to three characters, key field up to four;
+//            (model "S"); table names up to three characters, the key field
+//            name four (it heads the field text);
 //          the field names, four characters each, separated by ","; model
 //            "S" ends the line with "[N]";
 //          "." for no keys, or key items "names[N]" separated by ",", each
