@@ -56,6 +56,17 @@ bool isDigits(const std::string &s, std::size_t n) {
     return true;
 }
 
+// An empty text, or from min to max digits.
+bool isOptionalDigitRun(const std::string &s, std::size_t min, std::size_t max) {
+    return s.empty() || (s.size() >= min && s.size() <= max && isDigits(s, s.size()));
+}
+
+// The load turns these values into counted numbers: "Ccm" and "HotMest" of up
+// to eight digits (the length character stays a digit), "BadF" of one to
+// three characters.
+constexpr std::size_t kMaxCountedDigits = 8;
+constexpr std::size_t kMaxShareDigits = 3;
+
 bool isDate(const std::string &s) {
     return s.size() == 10 && s[2] == '.' && s[5] == '.' && isDigits(s.substr(0, 2), 2) &&
            isDigits(s.substr(3, 2), 2) && isDigits(s.substr(6), 4);
@@ -106,6 +117,9 @@ Enterprise parseEnterprise(const json &e, const std::string &where) {
     x.ccm = text(e, "ccm", where);
     x.hotMest = text(e, "hotMest", where);
     x.badF = text(e, "badF", where);
+    if (!isOptionalDigitRun(x.ccm, 1, kMaxCountedDigits) || !isOptionalDigitRun(x.hotMest, 1, kMaxCountedDigits))
+        throw Bad(where + ": ccm and hotMest are one to eight digits");
+    if (!isOptionalDigitRun(x.badF, 1, kMaxShareDigits)) throw Bad(where + ": badF is one to three digits");
     x.dateR = text(e, "dateR", where);
     if (!x.dateR.empty() && !isDate(x.dateR)) throw Bad(where + ": dateR must be dd.mm.yyyy");
     for (const auto &l : list(e, "licences")) {

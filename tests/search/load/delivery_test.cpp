@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "common/system_files.h"
@@ -443,6 +445,25 @@ TEST(DeliveredWords, LicenceDatesInTheFormsTheLoadReads) {
         {"05.03.1910", "05.03.10"},   {"05.03.1905", std::nullopt}, {"05.03.1899", std::nullopt},
     };
     for (const auto &c : cases) EXPECT_EQ(delivery::deliveredLicenceDate(c.date), c.delivered) << c.date;
+}
+
+TEST(Description, RefusesCountedNumbersTheLoadCannotRead) {
+    std::ifstream in(DBE_SAMPLE_DELIVERY);
+    const nlohmann::json sampleJson = nlohmann::json::parse(in);
+    struct Case {
+        const char *key, *value;
+        bool accepted;
+    } cases[] = {
+        {"ccm", "12345678", true}, {"ccm", "123456789", false}, {"ccm", "12a", false},
+        {"hotMest", "40", true},   {"hotMest", "40 мест", false}, {"badF", "100", true},
+        {"badF", "1000", false},   {"badF", "5%", false},
+    };
+    for (const auto &c : cases) {
+        nlohmann::json j = sampleJson;
+        j["enterprises"][0][c.key] = c.value;
+        delivery::DescriptionError err;
+        EXPECT_EQ(delivery::parseDescription(j.dump(), err).has_value(), c.accepted) << c.key << " " << c.value;
+    }
 }
 
 TEST(DeliveryPlan, RefusesAConstantLineLongerThanTheLoadReads) {
