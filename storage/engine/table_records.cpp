@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "storage/dict/word_recoding.h"
 #include "storage/engine/codec_context.h"
 #include "storage/engine/engine_state.h"
 #include "storage/engine/error_box.h"
@@ -199,16 +198,23 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
             zul::entryKey(entry, text);
             const zul::TableField &field = *table.fields[f];
             if (field.kind == zul::FieldKind::Txt && prefix && *prefix) {
-                // Only values that begin with the prefix: its coded form
-                // goes after the key, and must leave room for the key.
+                // Only values that begin with the prefix: it is coded as the
+                // field's values are (trailing blanks dropped, cut to the
+                // field's maximum), goes after the key, and must leave room
+                // for the key.
                 std::string start(prefix, ::strnlen(prefix, zul::kValueTextSize - 1));
-                while (!start.empty() && start.back() == ' ') start.pop_back();
-                const std::optional<std::string> coded = zul::recodeWord(start, false);
-                if (!coded || static_cast<int32_t>(coded->size()) + zul::kKeyLength > zul::kDispatcherTextSize - 1) {
+                uint8_t coded[zul::kCodecSlotSize] = {};
+                zul::CodecContext &codec = zul::codecContext();
+                uint8_t *savedSlot = codec.slot;
+                codec.slot = coded;
+                const int32_t done = field.codecs.encodeCharacters(start.data(), field.a, field.b);
+                codec.slot = savedSlot;
+                const std::size_t n = ::strnlen(reinterpret_cast<const char *>(coded), sizeof coded);
+                if (done != 1 || static_cast<int32_t>(n) + zul::kKeyLength > zul::kDispatcherTextSize - 1) {
                     zul::resetIteration(*state);
                     return 0;
                 }
-                std::memcpy(text + zul::kKeyLength, coded->data(), coded->size());
+                std::memcpy(text + zul::kKeyLength, coded, n);
             }
             if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), pool, zul::pages::kOpRange, text) != 1) {
                 zul::resetIteration(*state);

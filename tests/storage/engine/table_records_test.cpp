@@ -345,4 +345,22 @@ TEST_F(TableRecordsTest, ValueIterationDeliversEachValueOnceThenStartsOver) {
     EXPECT_EQ(messages.count(), 0u);
 }
 
+TEST_F(TableRecordsTest, TxtPrefixIsCodedAsTheFieldsValues) {
+    ASSERT_EQ(_InitPull(header, 10), 0);
+    const int32_t d0 = zul::poolFirstPageSet(*state, 10);
+    // TEXT keeps at most A = 60 codes: the long value is stored cut.
+    ASSERT_EQ(addWord(d0, 10, entryKey(2) + txtForm(std::string(80, 'B'))), 1);
+    ASSERT_EQ(addWord(d0, 10, entryKey(2) + txtForm("BETA")), 1);
+    const std::vector<std::string> all = iterate(10, "TEXT");
+    ASSERT_EQ(all.size(), 2u);
+    const std::string stored = all[0];
+    ASSERT_LT(stored.size(), 61u);
+    ASSERT_EQ(stored, std::string(stored.size(), 'B'));
+    // A prefix longer than the stored values is cut as they were.
+    EXPECT_EQ(iterate(10, "TEXT", std::string(70, 'B').c_str()), std::vector<std::string>{stored});
+    EXPECT_EQ(iterate(10, "TEXT", (stored + "B   ").c_str()), std::vector<std::string>{stored});
+    EXPECT_EQ(iterate(10, "TEXT", "B"), (std::vector<std::string>{stored, "BETA"}));
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 }  // namespace
