@@ -72,6 +72,13 @@ bool isDate(const std::string &s) {
            isDigits(s.substr(3, 2), 2) && isDigits(s.substr(6), 4);
 }
 
+// The load cuts product texts at their first ":" (the note or the items
+// follow it) and splits a list's items after each ", ".
+void refuseSeparator(const std::string &text, const char *separator, const std::string &what) {
+    if (text.find(separator) != std::string::npos)
+        throw Bad(what + " holds \"" + separator + "\", which the load reads as a separator");
+}
+
 const json &list(const json &j, const char *key) {
     static const json empty = json::array();
     auto it = j.find(key);
@@ -142,13 +149,16 @@ Enterprise parseEnterprise(const json &e, const std::string &where) {
         pl.branch = text(l, "branch", where, true);
         if (pl.branch.size() != 2) throw Bad(where + ": a product list branch has two characters");
         pl.text = text(l, "text", where, true);
+        refuseSeparator(pl.text, ":", where + ": a product list text");
         pl.items = texts(l, "items", where);
+        for (const auto &item : pl.items) refuseSeparator(item, ", ", where + ": a product list item");
         x.productLists.push_back(pl);
     }
     for (const auto &p : list(e, "products")) {
         Product pr;
         pr.group = digitOf(p, "group", where, '4');
         pr.name = text(p, "name", where, true);
+        refuseSeparator(pr.name, ":", where + ": a product name");
         pr.note = text(p, "note", where);
         pr.amount = text(p, "amount", where);
         pr.amountUnit = text(p, "amountUnit", where);
@@ -197,6 +207,7 @@ Description parse(const json &j) {
         if (pe.code.size() != 12) throw Bad("products." + pe.code + ": a product code has 12 characters");
         pe.level = digitOf(p, "level", "products." + pe.code, '2');
         pe.text = text(p, "text", "products." + pe.code, true);
+        refuseSeparator(pe.text, ":", "products." + pe.code + ": the text");
         pe.note = text(p, "note", "products." + pe.code);
         d.products.push_back(pe);
     }

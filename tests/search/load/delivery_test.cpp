@@ -466,6 +466,48 @@ TEST(Description, RefusesCountedNumbersTheLoadCannotRead) {
     }
 }
 
+TEST(Description, RefusesProductTextsWithTheLoadsSeparators) {
+    std::ifstream in(DBE_SAMPLE_DELIVERY);
+    const nlohmann::json sampleJson = nlohmann::json::parse(in);
+    auto withProduct = [&](const char *key, const char *value) {
+        nlohmann::json j = sampleJson;
+        for (auto &e : j["enterprises"])
+            if (e.contains("products")) {
+                e["products"][0][key] = value;
+                break;
+            }
+        return j;
+    };
+    auto withList = [&](const nlohmann::json &text, const nlohmann::json &items) {
+        nlohmann::json j = sampleJson;
+        for (auto &e : j["enterprises"])
+            if (e.contains("productLists")) {
+                e["productLists"][0]["text"] = text;
+                e["productLists"][0]["items"] = items;
+                break;
+            }
+        return j;
+    };
+    nlohmann::json tree = sampleJson;
+    tree["products"][0]["text"] = "Станки: токарные";
+    struct Case {
+        const char *what;
+        nlohmann::json json;
+        bool accepted;
+    } cases[] = {
+        {"a plain product", withProduct("name", "Станки"), true},
+        {"a product name with a colon", withProduct("name", "Станки: токарные"), false},
+        {"a plain list", withList("Станки", {"токарные", "фрезерные"}), true},
+        {"a list text with a colon", withList("Станки: все", {"токарные"}), false},
+        {"a list item with a comma and a blank", withList("Станки", {"токарные, фрезерные"}), false},
+        {"a tree entry with a colon", tree, false},
+    };
+    for (const auto &c : cases) {
+        delivery::DescriptionError err;
+        EXPECT_EQ(delivery::parseDescription(c.json.dump(), err).has_value(), c.accepted) << c.what << err.message;
+    }
+}
+
 TEST(DeliveryPlan, RefusesAConstantLineLongerThanTheLoadReads) {
     auto d = delivery::scaleUp(sample(), 3, 1);
     ASSERT_FALSE(d.fields.empty());
