@@ -272,6 +272,41 @@ TEST_F(ConfigurationTest, ModelSPoolValueLists) {
     EXPECT_EQ(s.tables[1]->firstDictionary, 3);
 }
 
+TEST_F(ConfigurationTest, DateKindAndUnknownKindsOfDefinitionLines) {
+    // A YYMMDD line is a date field like the date line's; an unknown kind
+    // keeps its name, A and B, has no widths, and refuses every codec.
+    EngineState &s = start("YMDF,YYMMDD,7,8\nODDK,WHATEVER,3,-4\n.\n.\ndata\\\n0,1\n5\n5\n"
+                           "S\n.\n1\n1\n1,ONE\nYMDF,ODDK[10]\n.\n");
+    EXPECT_EQ(messages.count(), 0u);
+    ASSERT_EQ(s.typeCount, 2);
+    const zul::FieldDefinition &date = *s.fieldTypes[0];
+    EXPECT_EQ(date.kind, FieldKind::Date);
+    EXPECT_EQ(date.packedWidth, 15);
+    EXPECT_EQ(date.characterWidth, 15);
+    EXPECT_EQ(date.kindCode, zul::kKindCodeDate);
+    EXPECT_EQ(date.a, 7);
+    EXPECT_EQ(date.b, 8);
+    const zul::FieldDefinition &odd = *s.fieldTypes[1];
+    EXPECT_STREQ(odd.name, "ODDK");
+    EXPECT_EQ(odd.kind, FieldKind::Unknown);
+    EXPECT_EQ(odd.packedWidth, 0);
+    EXPECT_EQ(odd.characterWidth, 0);
+    EXPECT_EQ(odd.kindCode, 0);
+    EXPECT_EQ(odd.a, 3);
+    EXPECT_EQ(odd.b, -4);
+    int32_t value = 0;
+    for (zul::FieldCodec codec : {odd.codecs.encodePacked, odd.codecs.decodePacked, odd.codecs.encodeCharacters,
+                                  odd.codecs.decodeCharacters}) {
+        ASSERT_NE(codec, nullptr);
+        EXPECT_EQ(codec(&value, odd.a, odd.b), 0);
+    }
+    // In a model "S" table the unknown field takes no room.
+    const Table &t = *s.tables[0];
+    expectField(*t.fields[0], "YMDF", 3, 3, 0, 0);
+    expectField(*t.fields[1], "ODDK", 0, 0, 3, 0);
+    EXPECT_EQ(t.recordLength, 3);
+}
+
 TEST_F(ConfigurationTest, EmptyValueListWithoutDateGivesNoEntry) {
     EngineState &s = start("KODO,SHORT,10,0\n.\n.\ndata\\\n1,0\n5\n5\nS\n.\n1\n1\n1,ONE\nKODO[10]\n.\n");
     EXPECT_EQ(messages.count(), 0u);
