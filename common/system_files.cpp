@@ -18,20 +18,22 @@ bool exists(const std::string &path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// An entry of folder whose name equals name but for letter case (ASCII
-// letters only, as the old file system folded them), or an empty string.
-std::string caseMatch(const std::string &folder, const std::string &name) {
+// The entries of folder whose names equal name but for letter case (ASCII
+// letters only, as the old file system folded them), in the folder's order.
+std::vector<std::string> caseMatches(const std::string &folder, const std::string &name) {
+    std::vector<std::string> found;
     DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
-    std::string found;
-    while (dirent *e = ::readdir(dir)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
+    if (!dir) return found;
+    while (dirent *e = ::readdir(dir))
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) found.emplace_back(e->d_name);
     ::closedir(dir);
     return found;
+}
+
+// The first of them, or an empty string.
+std::string caseMatch(const std::string &folder, const std::string &name) {
+    std::vector<std::string> found = caseMatches(folder, name);
+    return found.empty() ? std::string() : found.front();
 }
 
 std::string joinPath(const std::string &folder, const std::string &name) {
@@ -120,16 +122,17 @@ std::string findConfigFile(std::string_view pattern) {
             pos = colon + 1;
         }
     }
-    for (const std::string &folder : folders) {
-        std::string candidate = joinPath(folder, name);
+    auto readableFile = [](const std::string &path) {
         struct stat st;
-        if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            std::string match = caseMatch(folder, name);
-            if (match.empty()) continue;
-            candidate = joinPath(folder, match);
-            if (::stat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+    };
+    for (const std::string &folder : folders) {
+        std::string exact = joinPath(folder, name);
+        if (readableFile(exact)) return exact;
+        for (const std::string &match : caseMatches(folder, name)) {
+            std::string candidate = joinPath(folder, match);
+            if (readableFile(candidate)) return candidate;
         }
-        if (::access(candidate.c_str(), R_OK) == 0) return candidate;
     }
     return {};
 }

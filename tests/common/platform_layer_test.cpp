@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,24 @@ TEST_F(FilesInTempFolder, ConfigSearchUsesCurrentFolderThenPath) {
     EXPECT_EQ(findConfigFile("*zul_arx.ini"), "./zul_arx.ini");
     EXPECT_EQ(findConfigFile("*missing.ini"), "");
     EXPECT_EQ(findConfigFile("sub\\given.ini"), "sub/given.ini");
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(FilesInTempFolder, ConfigSearchTakesTheFileBesideAFolderOfTheSameName) {
+    // The exact name and other spellings are folders; one file differs
+    // only in letter case. Whatever the order of the folder's entries, the
+    // file is found.
+    write(root_ / "Zul_Arx.Ini", "cfg");
+    for (unsigned mask = 0; mask < 32; ++mask) {
+        std::string folder = "zul_arx.ini";
+        const std::size_t letters[] = {0, 1, 2, 4, 5};
+        for (unsigned bit = 0; bit < 5; ++bit)
+            if (mask & (1u << bit)) folder[letters[bit]] = static_cast<char>(std::toupper(folder[letters[bit]]));
+        fs::create_directories(root_ / folder);
+    }
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", "/nonexistent", 1);
+    EXPECT_EQ(findConfigFile("*zul_arx.ini"), "./Zul_Arx.Ini");
     ::setenv("PATH", oldPath.c_str(), 1);
 }
 
