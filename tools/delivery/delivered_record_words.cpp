@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "common/system_files.h"
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_file_layout.h"
@@ -15,6 +16,11 @@ namespace delivery {
 namespace {
 
 const std::string kDeliveredWordsTemporary = std::string(kDeliveredFolderPrefix) + fyn::kStemWordSegmentBatch;
+// The segments are joined into this work dictionary, which replaces
+// "fyn_data\_fyny" only once every segment is in: a refused description
+// leaves an older delivery's record words as they were.
+constexpr const char *kDeliveredWordsWorkStem = "_n7y_all";
+const std::string kDeliveredWordsWork = std::string(kDeliveredFolderPrefix) + kDeliveredWordsWorkStem;
 
 std::string shown(const std::string &word) {
     return word.substr(fyn::kLeadingByteCount, 40) + (word.size() > 40 + fyn::kLeadingByteCount ? "..." : "");
@@ -93,33 +99,43 @@ std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const 
         error = "the plan has no description";
         return std::nullopt;
     }
-    _DELSLV1(fyn::kDeliveredRecordWords);
+    _DELSLV1(kDeliveredWordsWork.c_str());
     std::vector<fyn::SegmentRecords> all;
+    auto fail = [&]() -> std::optional<std::vector<fyn::SegmentRecords>> {
+        fyn::selectSegment(0);
+        _DELSLV1(kDeliveredWordsTemporary.c_str());
+        _DELSLV1(kDeliveredWordsWork.c_str());
+        return std::nullopt;
+    };
     for (const auto &segPlan : plan.segments) {
         _DELSLV1(kDeliveredWordsTemporary.c_str());
         const SegmentWords seg = segmentWords(segPlan, *plan.description);
         fyn::SegmentRecords records;
         bool hasWords = !seg.sharedTexts.empty();
         for (const auto &rec : seg.records) hasWords = hasWords || !rec.words.empty();
-        if (hasWords && !fillSegment(segPlan, seg, records, error)) {
-            fyn::selectSegment(0);
-            _DELSLV1(kDeliveredWordsTemporary.c_str());
-            return std::nullopt;
-        }
+        if (hasWords && !fillSegment(segPlan, seg, records, error)) return fail();
         if (!hasWords)
             for (const auto &rec : seg.records) {
                 if (records.size() <= rec.index) records.resize(rec.index + 1);
                 records[rec.index] = fyn::SegmentRecord{fyn::kStatusEmpty, {}};
             }
-        if (fyn::appendDictSegment(baseFolder + kDeliveredFolderPrefix, kDeliveredFolderPrefix, fyn::kStemRecordWords,
+        if (fyn::appendDictSegment(baseFolder + kDeliveredFolderPrefix, kDeliveredFolderPrefix, kDeliveredWordsWorkStem,
                                    fyn::kStemWordSegmentBatch, fyn::wordSegmentPlaceholder(segPlan.segment),
                                    fyn::PlaceholderAdd::PlainBulk) != 1) {
             error = "cannot join segment " + std::to_string(segPlan.segment) + " to the record dictionary";
-            return std::nullopt;
+            return fail();
         }
         all.push_back(std::move(records));
     }
     fyn::selectSegment(0);
+    const std::string work = baseFolder + kDeliveredWordsWork + fyn::kDictionaryExtension;
+    const std::string target = baseFolder + fyn::kDeliveredRecordWords + fyn::kDictionaryExtension;
+    if (plan.segments.empty()) {
+        _DELSLV1(fyn::kDeliveredRecordWords);
+    } else if (!dbe::renameFile(work, target)) {
+        error = "cannot put the record dictionary in place";
+        return fail();
+    }
     return all;
 }
 

@@ -2,8 +2,8 @@
 // storage engine's exports, and the word numbers of the delivered records.
 //
 // Each record segment is filled into the one-segment temporary
-// "fyn_data\_n7y_tmp" with the bulk add and joined to "fyn_data\_fyny" as
-// its next segment. The shared texts go in first: a product word names its
+// "fyn_data\_n7y_tmp" with the bulk add and joined as the next segment of a
+// work dictionary, which becomes "fyn_data\_fyny" once every segment is in. The shared texts go in first: a product word names its
 // shared text by the text's position in its class, which the dictionary's
 // own order decides. Once every word of the segment is in, each record word
 // is looked up, and the number the dictionary gives is what the record file
@@ -29,7 +29,8 @@ inline constexpr const char *kDeliveredFolderPrefix = "fyn_data\\";
 
 // The records of every segment as word numbers, in segment order; empty with
 // a message when a word cannot be added (it codes to 220 bytes or more) or a
-// file cannot be written. An old "fyn_data\_fyny" is replaced.
+// file cannot be written. An old "fyn_data\_fyny" is replaced only when the
+// new one is complete.
 std::optional<std::vector<fyn::SegmentRecords>> writeDeliveredRecordWords(const DeliveryPlan &plan,
                                                                          const std::string &baseFolder,
                                                                          std::string &error);

@@ -427,13 +427,25 @@ TEST_F(GeneratedDelivery, RefusesAnOverlongBaseFolderBeforeWriting) {
 }
 
 TEST_F(GeneratedDelivery, RefusesAWordTooLongForTheDictionary) {
+    std::string error;
+    auto older = described(300, 5);
+    auto olderPlan = delivery::planDelivery(older, error);
+    ASSERT_TRUE(olderPlan && delivery::writeDelivery(*olderPlan, base(), error)) << error;
+    const auto olderWords = dir.readBytes("fyn_data/_fyny.ADM");
+    const auto olderRecords = dir.readBytes("fyn_data/_fynt.nar");
+
     auto d = delivery::scaleUp(sample(), 3, 1);
     d.enterprises[1].name = std::string(230, 'A');
-    std::string error;
     auto plan = delivery::planDelivery(d, error);
     ASSERT_TRUE(plan);
     EXPECT_FALSE(delivery::writeDelivery(*plan, base(), error));
     EXPECT_NE(error.find("cannot be added"), std::string::npos) << error;
+    // The older delivery's record words and records are as they were, and
+    // no work dictionary is left behind.
+    EXPECT_EQ(dir.readBytes("fyn_data/_fyny.ADM"), olderWords);
+    EXPECT_EQ(dir.readBytes("fyn_data/_fynt.nar"), olderRecords);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "fyn_data" / "_n7y_all.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "fyn_data" / "_n7y_tmp.ADM"));
 }
 
 TEST(DeliveredWords, LicenceDatesInTheFormsTheLoadReads) {
