@@ -39,17 +39,6 @@ void insertWord(WordSet &set, int at, const uint8_t *codes, int length, uint8_t 
     ++set.count;
 }
 
-int commonCodes(const WordSet &set, int from, int to, int depth) {
-    int end = set.length[from];
-    for (int i = from + 1; i < to; ++i) {
-        int j = depth;
-        const int n = std::min<int>(end, set.length[i]);
-        while (j < n && set.text[i][j] == set.text[from][j]) ++j;
-        end = j;
-    }
-    return std::min(end, depth + kMaxNodeCodes);
-}
-
 }  // namespace
 
 // Sub-bodies made by one change, appended in tag order.
@@ -74,7 +63,7 @@ int encodeNodeOrLink(const WordSet &set, int from, int to, int depth, bool value
         if (r >= 0) return r;
     }
     if (p.count >= 32) return -1;
-    const int e = commonCodes(set, from, to, depth);
+    const int e = commonNodeEnd(set, from, to, depth);
     const bool own = set.length[from] == e;
     const int slot = p.count++;
     int o = writeNodeHead(set.text[from] + depth, e - depth, kKindInternal, out);

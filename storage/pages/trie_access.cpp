@@ -321,9 +321,7 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
 
 // ---- encoding ------------------------------------------------------------------
 
-namespace {
-
-int commonEnd(const WordSet &set, int from, int to, int depth) {
+int commonNodeEnd(const WordSet &set, int from, int to, int depth) {
     int end = set.length[from];
     for (int i = from + 1; i < to; ++i) {
         int j = depth;
@@ -334,6 +332,8 @@ int commonEnd(const WordSet &set, int from, int to, int depth) {
     return std::min(end, depth + kMaxNodeCodes);
 }
 
+namespace {
+
 // Encodes the words [from, to), all longer than depth, as one inline level.
 int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *out) {
     int o = 0;
@@ -341,7 +341,7 @@ int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *
     while (a < to) {
         int b = a + 1;
         while (b < to && set.text[b][depth] == set.text[a][depth]) ++b;
-        const int e = commonEnd(set, a, b, depth);
+        const int e = commonNodeEnd(set, a, b, depth);
         const bool own = set.length[a] == e;
         const bool children = (b - a) > (own ? 1 : 0);
         const bool last = b == to;
@@ -369,7 +369,7 @@ int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *
 
 int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLists, uint8_t *out) {
     const int n = to - from;
-    const int e = commonEnd(set, from, to, depth);
+    const int e = commonNodeEnd(set, from, to, depth);
     const bool own = set.length[from] == e;
     if (n == 1 && own && (!valueLists || set.value[from] == 0))
         return writeNodeHead(set.text[from] + depth, e - depth, kKindLeaf, out);
