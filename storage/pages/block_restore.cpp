@@ -4,7 +4,10 @@
 // zero-terminated, and the list ends with an empty word and one more zero.
 // Words are written while the fill stays within the capacity less 500 bytes
 // (the room of the longest word and the terminators), so a buffer is never
-// overrun: a capacity below 500 is refused.
+// overrun: a capacity below 500 is refused. The fill counts the words as
+// coded, terminators included, also where they are written decoded (a
+// decoded word is never longer), so a block holds the same words in every
+// text mode.
 #include <cstring>
 
 #include "storage/pages/dictionary_ops.h"
@@ -23,8 +26,9 @@ public:
         char *out = reinterpret_cast<char *>(block_ + 2 + fill_);
         const int written = outputText(codes, length, mode_, out);
         fill_ += written + 1;
+        codedFill_ += length + 1;
         ++number_;
-        return fill_ <= limit_ && number_ < last_;
+        return codedFill_ <= limit_ && number_ < last_;
     }
     void finish() {
         block_[2 + fill_] = 0;
@@ -34,7 +38,8 @@ public:
 
 private:
     uint8_t *block_;
-    int fill_ = 0;
+    int fill_ = 0;       // bytes written
+    int codedFill_ = 0;  // the same words as coded
     int limit_;
     uint32_t number_;
     uint32_t last_;

@@ -85,6 +85,33 @@ TEST_F(BlockRestore, NumbersOutsideTheDictionary) {
     EXPECT_EQ(last, 20u);
 }
 
+// A CP866 word of 57 codes that decodes to 29 characters: a capital, then
+// 14 times a small Cyrillic and a Latin capital letter (a shift each).
+std::string shiftingWord(int i) {
+    std::string w(1, static_cast<char>(0x80 + i));
+    for (int k = 0; k < 14; ++k) w += "\xA0" "A";
+    return w;
+}
+
+// The fill limit counts the words as coded, though they are written decoded:
+// capacity 600 takes two words of 58 coded bytes, not four of 30 decoded.
+TEST(BlockFill, DecodedWordsCountTheirCodedBytes) {
+    MemoryDictionary d;
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(d.run(kOpAdd, "\x01" + shiftingWord(i)).code, 1);
+    std::vector<uint8_t> block(700, 0xEE);
+    put16(block.data(), 600);
+    const auto o = d.run(kOpBlockRestore, "", 1, block.data());
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.number, 2u);
+    const char *p = reinterpret_cast<const char *>(block.data() + 2);
+    EXPECT_EQ(std::string(p), shiftingWord(0));
+    p += std::strlen(p) + 1;
+    EXPECT_EQ(std::string(p), shiftingWord(1));
+    p += std::strlen(p) + 1;
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 0);
+}
+
 // The words with a prefix in the middle of the dictionary, through their
 // range and a block limit of the range's size, are exactly those words.
 TEST(BlockLimit, RangeInTheMiddleGivesExactlyItsWords) {
