@@ -33,6 +33,8 @@ int opWordValueExists(OpContext &op);
 int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne);
 
 // Changes.
+// The text mode the first byte of a dictionary's first word chooses.
+TextMode firstWordMode(const char *text);
 int layoutFirstWord(OpContext &op, uint8_t *root, const char *text, bool kind1, bool bulk);
 // tagRetries: how often the add may first give a sub-body away when its
 // region has no tag left for the change.

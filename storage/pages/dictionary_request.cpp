@@ -63,6 +63,14 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
             // Only an add may open the segment one past the last.
             const bool creates = segment == set.segmentCount;
             if (segment > set.segmentCount || (creates && (!isAdd(op) || set.readOnly))) return kAbsent;
+            // A segment is made only for a first word that can be laid out.
+            if (creates) {
+                uint8_t codes[kCodedRoom];
+                if (rq.text == nullptr || codeText(rq.text, firstWordMode(rq.text), codes) <= 0) {
+                    clearResult(res);
+                    return kFailed;
+                }
+            }
             root = cache.fetch(segment, 0);
             if (root == nullptr) return kDamaged;
         }

@@ -100,9 +100,13 @@ int pendingBytes(const PendingSubBodies &p) {
 
 }  // namespace
 
-int layoutFirstWord(OpContext &op, uint8_t *root, const char *text, bool kind1, bool bulk) {
+TextMode firstWordMode(const char *text) {
     const auto first = static_cast<uint8_t>(text[0]);
-    const TextMode mode = first == 0x01 ? TextMode::Cp866 : first == 0x02 ? TextMode::Cp1251 : TextMode::Raw;
+    return first == 0x01 ? TextMode::Cp866 : first == 0x02 ? TextMode::Cp1251 : TextMode::Raw;
+}
+
+int layoutFirstWord(OpContext &op, uint8_t *root, const char *text, bool kind1, bool bulk) {
+    const TextMode mode = firstWordMode(text);
     uint8_t codes[kCodedRoom];
     const int n = codeText(text, mode, codes);
     if (n <= 0) return kFailed;

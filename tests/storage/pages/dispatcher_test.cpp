@@ -129,6 +129,11 @@ TEST(Dispatcher, BulkAddMakesCallerChosenSegments) {
     EXPECT_EQ(d.run(kOpFind, "\x81").code, 0);
     EXPECT_EQ(d.run(kOpRemove, "\x81").code, 0);
     EXPECT_EQ(d.set().segmentCount, 1);
+    // A first word that cannot be coded makes no segment.
+    for (const char *bad : {"\x41", "", "\x01", "\x80\x7F"}) {
+        EXPECT_EQ(d.run(kOpAdd, bad).code, -1) << bad;
+        EXPECT_EQ(d.set().segmentCount, 1) << bad;
+    }
     EXPECT_EQ(d.run(kOpAdd, "\x81").code, 1);
     EXPECT_EQ(d.set().segmentCount, 2);
     EXPECT_EQ(d.run(kOpAdd, "\x82").code, 1);
