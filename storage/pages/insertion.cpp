@@ -139,6 +139,8 @@ int opAdd(OpContext &op, int tagRetries) {
     Located &L = e.located;
     const int r = trie.locate(op.segment, op.key, op.keyLength, L, e.words);
     if (r < 0) return kDamaged;
+    // The number reported is the word count before the add.
+    e.result.workingNumber = op.wordCount();
     if (r == kFound) return kPresent;
     const BodyLoc body = L.body;
     const int kp = L.keyPos;
@@ -285,7 +287,6 @@ int opAdd(OpContext &op, int tagRetries) {
         if ((link.countField & kCountMask) == kCountMask) return kFailed;
     }
 
-    e.result.workingNumber = op.wordCount();
     uint8_t *root = op.root();
     put32(root + kOffWordCount, get32(root + kOffWordCount) + 1);
     for (int i = 0; i < L.stepCount; ++i) {

@@ -165,8 +165,12 @@ TEST_F(TwoWords, RemovingAnAbsentWordChangesNothing) {
 
 TEST_F(TwoWords, AddingAPresentWordChangesNothing) {
     const auto before = d.block();
-    EXPECT_EQ(d.run(kOpAdd, "\x80\x81").code, kPresent);
+    EXPECT_EQ(d.run(kOpFind, "\x85").number, 3u);
+    const auto o = d.run(kOpAdd, "\x80\x81");
+    EXPECT_EQ(o.code, kPresent);
+    EXPECT_EQ(o.number, 2u) << "the word count, as after an add";
     EXPECT_EQ(d.block(), before);
+    EXPECT_EQ(d.run(kOpAdd, "\x85").number, 2u);
 }
 
 TEST(Removal, OnlyWordLeavesAnEmptyRoot) {
