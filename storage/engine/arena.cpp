@@ -108,15 +108,18 @@ void *Arena::alloc(int32_t size) {
 void *Arena::allocZeroed(int32_t size) {
     // Round the cursor up to 8 so typed structures are aligned; the skipped
     // bytes are simply not used.
+    // A block fits at the cursor only with its padding; one that fits
+    // unpadded but not padded must not come from the cursor, or rounding it
+    // up would run past the chunk's end.
     auto misalign = reinterpret_cast<std::uintptr_t>(cursor_) & 7u;
     int32_t pad = misalign ? static_cast<int32_t>(8 - misalign) : 0;
-    if (cursor_ && bytesUsed_ + pad + size <= kChunkSize) {
+    const bool fromCursor = cursor_ && size <= kChunkSize && bytesUsed_ + pad + size <= kChunkSize;
+    if (fromCursor) {
         cursor_ += pad;
         bytesUsed_ += pad;
     }
-    // Blocks that do not come from the cursor (a remnant) are rounded by
-    // asking for 7 more bytes.
-    bool fromCursor = cursor_ && bytesUsed_ + size <= kChunkSize && size <= kChunkSize;
+    // Blocks that do not come from the cursor (a remnant, a new chunk) are
+    // rounded by asking for 7 more bytes.
     int32_t ask = fromCursor || size > kChunkSize ? size : size + 7;
     char *block = static_cast<char *>(alloc(ask));
     auto offset = reinterpret_cast<std::uintptr_t>(block) & 7u;

@@ -115,6 +115,26 @@ TEST_F(ArenaTest, ZeroedBlocksAreAlignedAndCleared) {
     for (int i = 0; i < 24; ++i) EXPECT_EQ(p[i], 0);
 }
 
+// A misaligned cursor near the end of a chunk: the block fits unpadded but
+// not once rounded up to 8, so it must not come from the cursor.
+TEST_F(ArenaTest, ZeroedBlockNearTheChunkEndStaysInsideItsChunk) {
+    for (int32_t rest = 1; rest <= 7; ++rest) {
+        for (int32_t used = Arena::kChunkSize - 940; used <= Arena::kChunkSize - 930; ++used) {
+            arena.free();
+            arena.init(40);
+            take(used);
+            const int32_t size = Arena::kChunkSize - used - rest;
+            if (size < 1) continue;
+            auto *p = static_cast<char *>(arena.allocZeroed(size));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+            bool inside = false;
+            for (int32_t c = 0; c < arena.chunkCount(); ++c)
+                inside = inside || (p >= arena.chunk(c) && p + size <= arena.chunk(c) + Arena::kChunkSize);
+            EXPECT_TRUE(inside) << "used " << used << ", size " << size;
+        }
+    }
+}
+
 TEST(ArenaLifecycle, FreeResetsAndReinitWorks) {
     Arena a;
     a.init(2);
