@@ -175,16 +175,29 @@ bool pushDown(OpContext &op, const BodyLoc &region) {
 // Gives the region's newest sub-body away; region is a body of it.
 bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     Trie &trie = op.trie;
-    if (tagCount(region) == 0 && !pushDown(op, region)) return false;
+    // A push-down may take the page to the whole buffer, past the budget; a
+    // move that cannot follow it puts the page back as it was.
+    static thread_local uint8_t before[kWritablePageBuffer];
+    const int usedBefore = usedLength(region.page);
+    bool pushed = false;
+    if (tagCount(region) == 0) {
+        std::memcpy(before, region.page, static_cast<std::size_t>(usedBefore));
+        if (!pushDown(op, region)) return false;
+        pushed = true;
+    }
+    auto fail = [&]() {
+        if (pushed) std::memcpy(region.page, before, static_cast<std::size_t>(usedBefore));
+        return false;
+    };
     const uint8_t tag = static_cast<uint8_t>(tagCount(region) - 1);
     bool closure[256] = {};
-    if (collectClosure(region, tag, closure, trie.valueLists()) != kFound) return false;
+    if (collectClosure(region, tag, closure, trie.valueLists()) != kFound) return fail();
     uint8_t *image = op.engine.entryBuffer;
     const int length = buildEntryImage(region, tag, closure, trie.valueLists(), image);
-    if (length < 0) return false;
+    if (length < 0) return fail();
     BodyLoc where;
     NodeView link;
-    if (findInternalLink(region, tag, trie.valueLists(), where, link) != kFound) return false;
+    if (findInternalLink(region, tag, trie.valueLists(), where, link) != kFound) return fail();
     const int k = allowSegment ? segmentAvailable(op) : -1;
     uint16_t ref = 0;
     bool toSegment = k >= 0 && imageHasPageRef(image, length, trie.valueLists());
@@ -194,17 +207,17 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
         // A segment without a page to spare gives the piece a segment of
         // its own when one is available.
         if (p < 0 || p == region.pageNo) {
-            if (k < 0) return false;
+            if (k < 0) return fail();
             toSegment = true;
         }
     }
     if (toSegment) {
-        if (kRootHead + length - 3 > kPageBudget) return false;
+        if (kRootHead + length - 3 > kPageBudget) return fail();
         // The image is copied into the new root before entries move.
         static thread_local uint8_t copy[kWritablePageBuffer * 2];
         std::memcpy(copy, image, static_cast<std::size_t>(length));
         uint8_t *root = newSegmentRoot(op, k, region.segment, copy, length, link.countField & kCountMask);
-        if (root == nullptr) return false;
+        if (root == nullptr) return fail();
         BodyLoc rootBody{root, static_cast<uint16_t>(k), 0, 0, kOffRootBodyLength, 0};
         relocateRefs(op, rootBody, region.segment, 0);
         ref = static_cast<uint16_t>(kSegmentRef + k);

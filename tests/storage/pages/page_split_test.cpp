@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "page_store_harness.h"
+#include "storage/pages/node_format.h"
 #include "zul1.h"
 
 namespace {
@@ -53,9 +54,8 @@ TEST_F(SplitThreshold, PageAtBudgetLess399IsSplit) {
 
 void quiet(void *, const char *, const char *, int) {}
 
-// With every page of the segment taken (pages 1 to 4095 full of stubs), the
-// piece a root split gives away becomes a segment of its own.
-TEST_F(SplitThreshold, FullSegmentSplitsIntoANewSegment) {
+// Pages 1 to 4095 of segment 0 full of stubs: no page is left for an entry.
+void takeEveryPage(MemoryDictionary &d) {
     PageCache cache(d.set(), d.context());
     for (uint32_t p = 1; p < kMaxPagesPerSegment; ++p) {
         uint8_t *page = cache.fetch(0, p);
@@ -64,6 +64,12 @@ TEST_F(SplitThreshold, FullSegmentSplitsIntoANewSegment) {
         for (int e = 0; e < kMaxEntriesPerPage; ++e) put16(page + 2 + 2 * e, 2);
         entryCount(page) = kMaxEntriesPerPage;
     }
+}
+
+// With every page of the segment taken (pages 1 to 4095 full of stubs), the
+// piece a root split gives away becomes a segment of its own.
+TEST_F(SplitThreshold, FullSegmentSplitsIntoANewSegment) {
+    takeEveryPage(d);
     zul_set_report_handler(quiet, nullptr);
     ASSERT_EQ(d.run(kOpAdd, word(28, 109)).code, 1);
     zul_set_report_handler(nullptr, nullptr);
@@ -71,6 +77,39 @@ TEST_F(SplitThreshold, FullSegmentSplitsIntoANewSegment) {
     EXPECT_EQ(d.set().segmentCount, 2);
     verify();
     EXPECT_EQ(d.run(kOpFind, word(28, 109)).number, 29u);
+}
+
+// A root without sub-bodies whose page an add leaves 8 bytes below the whole
+// buffer, in a dictionary that can make neither a page nor a segment: the
+// split first pushes a node down (8 bytes more, past the budget), then finds
+// nowhere to put it, and must leave the page as it was.
+TEST(SplitWithNowhereToGo, PageStaysWithinTheBudget) {
+    MemoryDictionary d;
+    std::vector<uint8_t> body;
+    uint8_t node[200];
+    for (int i = 0; i < 32; ++i) {
+        const std::string w = word(i, i < 31 ? 190 : 116);
+        const int n = writeNodeHead(reinterpret_cast<const uint8_t *>(w.data()), static_cast<int>(w.size()),
+                                    kKindLeaf, node);
+        body.insert(body.end(), node, node + n);
+    }
+    layRoot(d, body, {}, 32);
+    put16(d.page(0, 0) + kOffSegmentLimit, 0);
+    ASSERT_EQ(usedLength(d.page(0, 0)), kWritablePageBuffer - 1 - 8 - 3);
+    ASSERT_EQ(d.check(), "");
+    takeEveryPage(d);
+    zul_set_report_handler(quiet, nullptr);
+    // The leaf of 116 codes becomes an inline subtree: 3 bytes more.
+    ASSERT_EQ(d.run(kOpAdd, word(31, 117)).code, 1);
+    zul_set_report_handler(nullptr, nullptr);
+    EXPECT_EQ(usedLength(d.page(0, 0)), kWritablePageBuffer - 1 - 8);
+    EXPECT_EQ(d.page(0, 0)[kOffTagCounter], 0);
+    EXPECT_EQ(d.check(), "");
+    EXPECT_EQ(d.run(kOpFind, word(31, 117)).number, 33u);
+    // The pages are written as a block that reads back.
+    MemoryDictionary copy;
+    EXPECT_EQ(copy.load(d.block()), 1);
+    EXPECT_EQ(copy.run(kOpFind, word(31, 116)).number, 32u);
 }
 
 // A root whose region holds 255 tagged sub-bodies (the most the 8-bit tag
