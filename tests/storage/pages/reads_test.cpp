@@ -97,7 +97,11 @@ std::string shiftingWord(int i) {
 // capacity 600 takes two words of 58 coded bytes, not four of 30 decoded.
 TEST(BlockFill, DecodedWordsCountTheirCodedBytes) {
     MemoryDictionary d;
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(d.run(kOpAdd, "\x01" + shiftingWord(i)).code, 1);
+    for (int i = 0; i < 20; ++i) {
+        std::string word(1, '\x01');
+        word += shiftingWord(i);
+        ASSERT_EQ(d.run(kOpAdd, word).code, 1);
+    }
     std::vector<uint8_t> block(700, 0xEE);
     put16(block.data(), 600);
     const auto o = d.run(kOpBlockRestore, "", 1, block.data());
