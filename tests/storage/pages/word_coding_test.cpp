@@ -50,6 +50,76 @@ INSTANTIATE_TEST_SUITE_P(
         CodingCase{"ControlByteEscaped", TextMode::Cp1251, "\x07", "\x98\x80\x87"}),
     [](const ::testing::TestParamInfo<CodingCase> &p) { return std::string(p.param.name); });
 
+// Every character of the classes, coded alone, against the table of codes:
+// a code of class 1 stands alone, one of class k > 1 follows the shift
+// 0x98 + k, an escape is 0x98 and its byte (no shift).
+struct Letter {
+    int index;     // position in its alphabet
+    int cls;       // 1..5, 0 for an escape
+    uint8_t code;  // the code, or the escape byte
+};
+
+// А..Я and а..я by their position (Ё apart), Latin and signs by character.
+constexpr Letter kCapitals[] = {
+    {0, 1, 0x80},  {1, 1, 0x81},  {2, 1, 0x82},  {3, 1, 0x83},  {4, 1, 0x84},  {5, 1, 0x85},  {6, 1, 0x86},
+    {7, 1, 0x87},  {8, 1, 0x88},  {9, 1, 0x89},  {10, 1, 0x8A}, {11, 1, 0x8B}, {12, 1, 0x8C}, {13, 1, 0x8D},
+    {14, 1, 0x8E}, {15, 1, 0x8F}, {16, 1, 0x90}, {17, 1, 0x91}, {18, 1, 0x92}, {19, 1, 0x93}, {20, 1, 0x94},
+    {21, 1, 0x95}, {22, 1, 0x96}, {23, 1, 0x97}, {24, 0, 0x92}, {25, 0, 0x93}, {26, 0, 0x94}, {27, 0, 0x95},
+    {28, 0, 0x96}, {29, 0, 0x97}, {30, 0, 0x98}, {31, 1, 0x9F}};
+constexpr Letter kSmall[] = {
+    {0, 2, 0x80},  {1, 2, 0x81},  {2, 2, 0x82},  {3, 2, 0x83},  {4, 2, 0x84},  {5, 2, 0x85},  {6, 2, 0x86},
+    {7, 2, 0x87},  {8, 2, 0x88},  {9, 2, 0x89},  {10, 2, 0x8A}, {11, 2, 0x8B}, {12, 2, 0x8C}, {13, 2, 0x8D},
+    {14, 2, 0x8E}, {15, 2, 0x8F}, {16, 2, 0x90}, {17, 2, 0x91}, {18, 2, 0x92}, {19, 2, 0x93}, {20, 0, 0x99},
+    {21, 2, 0x94}, {22, 2, 0x95}, {23, 2, 0x96}, {24, 0, 0x9A}, {25, 0, 0x9B}, {26, 0, 0x9C}, {27, 2, 0x97},
+    {28, 0, 0x9D}, {29, 0, 0x9E}, {30, 0, 0x9F}, {31, 2, 0x9F}};
+constexpr Letter kAscii[] = {
+    {'A', 3, 0x80}, {'B', 3, 0x81}, {'C', 3, 0x82}, {'D', 3, 0x83}, {'E', 3, 0x84}, {'F', 3, 0x85},
+    {'G', 3, 0x86}, {'H', 3, 0x87}, {'I', 3, 0x88}, {'J', 3, 0x89}, {'K', 3, 0x8A}, {'L', 3, 0x8B},
+    {'M', 3, 0x8C}, {'N', 3, 0x8D}, {'O', 3, 0x8E}, {'P', 3, 0x8F}, {'Q', 0, 0x90}, {'R', 3, 0x90},
+    {'S', 3, 0x91}, {'T', 3, 0x92}, {'U', 3, 0x93}, {'V', 3, 0x94}, {'W', 3, 0x95}, {'X', 3, 0x96},
+    {'Y', 3, 0x97}, {'Z', 3, 0x9F}, {'a', 4, 0x80}, {'b', 4, 0x81}, {'c', 4, 0x82}, {'d', 4, 0x83},
+    {'e', 4, 0x84}, {'f', 4, 0x85}, {'g', 4, 0x86}, {'h', 4, 0x87}, {'i', 4, 0x88}, {'j', 4, 0x89},
+    {'k', 4, 0x8A}, {'l', 4, 0x8B}, {'m', 4, 0x8C}, {'n', 4, 0x8D}, {'o', 4, 0x8E}, {'p', 4, 0x8F},
+    {'q', 4, 0x90}, {'r', 4, 0x91}, {'s', 4, 0x92}, {'t', 4, 0x93}, {'u', 4, 0x94}, {'v', 4, 0x95},
+    {'w', 0, 0x91}, {'x', 4, 0x96}, {'y', 4, 0x97}, {'z', 4, 0x9F}, {'"', 5, 0x80}, {'(', 5, 0x81},
+    {')', 5, 0x82}, {'*', 5, 0x83}, {'+', 5, 0x84}, {',', 5, 0x85}, {'-', 5, 0x86}, {'.', 5, 0x87},
+    {'/', 5, 0x88}, {'0', 5, 0x89}, {'1', 5, 0x8A}, {'2', 5, 0x8B}, {'3', 5, 0x8C}, {'4', 5, 0x8D},
+    {'5', 5, 0x8E}, {'6', 5, 0x8F}, {'7', 5, 0x90}, {'8', 5, 0x91}, {'9', 5, 0x92}, {':', 5, 0x93},
+    {';', 5, 0x94}, {'=', 5, 0x95}, {'@', 5, 0x96}, {'_', 5, 0x97}};
+
+std::string expected(const Letter &l) {
+    if (l.cls == 0) return std::string{'\x98', static_cast<char>(l.code)};
+    if (l.cls == 1) return std::string(1, static_cast<char>(l.code));
+    return std::string{static_cast<char>(0x98 + l.cls), static_cast<char>(l.code)};
+}
+
+void expectLetter(int byte, const Letter &l, TextMode mode) {
+    const std::string text(1, static_cast<char>(byte));
+    EXPECT_EQ(code(text, mode), expected(l)) << "byte " << byte;
+    const std::string coded = expected(l);
+    char back[8];
+    decodeText(reinterpret_cast<const uint8_t *>(coded.data()), static_cast<int>(coded.size()), mode, back);
+    EXPECT_EQ(std::string(back), text) << "byte " << byte;
+}
+
+TEST(Coding, EveryCharacterOfTheClasses) {
+    for (const TextMode mode : {TextMode::Cp866, TextMode::Cp1251}) {
+        const bool cp1251 = mode == TextMode::Cp1251;
+        for (const Letter &l : kCapitals) expectLetter((cp1251 ? 0xC0 : 0x80) + l.index, l, mode);
+        for (const Letter &l : kSmall)
+            expectLetter(cp1251 ? 0xE0 + l.index : (l.index < 16 ? 0xA0 + l.index : 0xE0 + l.index - 16), l, mode);
+        for (const Letter &l : kAscii) expectLetter(l.index, l, mode);
+        expectLetter(cp1251 ? 0xB9 : 0xFC, Letter{0, 5, 0x9F}, mode);
+        // Any other byte: the escape and its two nibbles (ё, signs, a control).
+        const int others866[] = {0x21, 0x3F, 0x7F, 0xF1, 0xB0, 0xFE};
+        const int others1251[] = {0x21, 0x3F, 0x7F, 0xB8, 0x98, 0xA0};
+        for (const int other : cp1251 ? others1251 : others866) {
+            const std::string escaped{'\x98', static_cast<char>(0x80 + other / 16), static_cast<char>(0x80 + other % 16)};
+            EXPECT_EQ(code(std::string(1, static_cast<char>(other)), mode), escaped) << other;
+        }
+    }
+}
+
 TEST(Coding, TwoHundredNineteenCodesAreTheLimit) {
     EXPECT_EQ(code(std::string(219, '\xC0'), TextMode::Cp1251).size(), 219u);
     EXPECT_EQ(code(std::string(220, '\xC0'), TextMode::Cp1251), "refused");
