@@ -55,6 +55,9 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
     uint8_t *header = cache.fetch(0, 0);
     if (header == nullptr) return kDamaged;
     if (changes(op) && set.readOnly) return kFailed;
+    // A header page too short for its head is damaged (its fields would lie
+    // past the page).
+    if (usedLength(header) != 0 && usedLength(header) < kOffRootBody) return kDamaged;
     uint16_t segment = 0;
     uint8_t *root = header;
     if (!e.bulk && usedLength(header) != 0 && get16(header + kOffSegmentLimit) == 0) {

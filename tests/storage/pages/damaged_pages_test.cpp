@@ -157,6 +157,28 @@ TEST(DamagedPages, CountsThatLie) {
     (void)before;
 }
 
+// A header page too short for the fields of its head, each page exactly its
+// size: every operation gives -2 and reads nothing past the page.
+TEST(DamagedPages, ShortHeaderPage) {
+    for (const int used : {2, 3, 21, 36}) {
+        Bytes block = {1, 0, 1, 0, static_cast<uint8_t>(used), 0};
+        block.resize(block.size() + static_cast<std::size_t>(used - 2), 0);
+        for (const bool readOnly : {true, false}) {
+            MemoryDictionary d;
+            ASSERT_EQ(d.load(block, readOnly), 1) << used;
+            d.isolatePages();
+            d.engine().segmentSelector = 1;
+            for (const uint16_t op : {kOpFind, kOpRange, kOpFindValue, kOpTextWithSuffix})
+                EXPECT_EQ(d.run(op, "\x80").code, -2) << used << " " << op;
+            EXPECT_EQ(d.byNumber(kOpTextByNumber, 1).code, -2) << used;
+            if (!readOnly) {
+                EXPECT_EQ(d.run(kOpAdd, "\x80").code, -2) << used;
+            }
+            EXPECT_EQ(d.block(), block) << used;
+        }
+    }
+}
+
 // An internal link whose sub-body links to itself.
 TEST(DamagedPages, LinkCycleEnds) {
     MemoryDictionary d;
