@@ -116,6 +116,10 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
         oc.keyLength = op == kOpWordValueExists ? codeText(rq.text, TextMode::Raw, oc.key, kMaxCodes + 2)
                                                 : codeText(rq.text, mode, oc.key);
         if (oc.keyLength < 0) return kFailed;
+        // The text buffer holds the coded text until a read puts its own
+        // text there.
+        std::memcpy(res.text, oc.key, static_cast<std::size_t>(oc.keyLength));
+        res.text[oc.keyLength] = 0;
     }
 
     int r = kAbsent;

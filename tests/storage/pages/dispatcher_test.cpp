@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "page_store_harness.h"
+#include "storage/pages/word_coding.h"
 
 namespace {
 using namespace zul::pages;
@@ -169,6 +170,28 @@ TEST(Dispatcher, SelectorIsIgnoredWithASegmentLimit) {
     EXPECT_EQ(d.run(kOpAdd, "\x82").code, 1);
     EXPECT_EQ(d.set().segmentCount, 1);
     EXPECT_EQ(d.check(), "");
+}
+
+// Operations on a text leave its coded form in the text buffer, whatever
+// an earlier read left there; the kind-1 members hand its address out.
+TEST(Dispatcher, TextBufferHoldsTheCodedText) {
+    MemoryDictionary d;
+    ASSERT_EQ(d.run(kOpAddValue, "\x02\xCA\xCE\xD2").code, 1);  // КОТ
+    ASSERT_EQ(d.run(kOpAddValue, "\xCA\xC8\xD2").code, 1);      // КИТ
+    struct Case {
+        uint16_t op;
+        std::string text;
+        int code;
+    };
+    for (const Case &c : {Case{kOpFindValue, "\xCA\xCE\xD2", 1}, Case{kOpFindValue, "\xCA\xE0", 0},
+                          Case{kOpRangeValue, "\xCA", 1}}) {
+        ASSERT_EQ(d.byNumber(kOpTextByNumberValue, 2).text, "\xCA\xCE\xD2");
+        const auto o = d.run(c.op, c.text);
+        EXPECT_EQ(o.code, c.code) << c.op;
+        char coded[16];
+        const int n = codeText(c.text.c_str(), TextMode::Cp1251, reinterpret_cast<uint8_t *>(coded));
+        EXPECT_EQ(o.text, std::string(coded, static_cast<std::size_t>(n))) << c.op;
+    }
 }
 
 TEST(Dispatcher, ReadsByNumberNeedTheOneMark) {
