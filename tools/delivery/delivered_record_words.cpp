@@ -65,8 +65,8 @@ bool fillSegment(const SegmentPlan &plan, const SegmentWords &seg, fyn::SegmentR
     texts.reserve(seg.records.size());
     for (const auto &rec : seg.records) {
         texts.emplace_back();
-        for (const auto &spec : rec.words) {
-            std::string w = lead + (spec.shared ? spec.textWithPosition(position.at(*spec.shared)) : spec.head);
+        for (const auto &word : rec.words) {
+            std::string w = lead + (word.shared ? word.textWithPosition(position.at(*word.shared)) : word.head);
             if (!addWord(temporary, w, error)) return false;
             texts.back().push_back(std::move(w));
         }

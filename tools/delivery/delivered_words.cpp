@@ -7,7 +7,7 @@ namespace delivery {
 
 namespace {
 
-RecordWordSpec plain(char kind, const std::string &tag, const std::string &value) {
+PlannedRecordWord plain(char kind, const std::string &tag, const std::string &value) {
     return {fyn::composeWordText(kind, tag, value), std::nullopt, {}};
 }
 
@@ -32,7 +32,7 @@ std::string productHead(const Product &p, const Enterprise &e, const Description
     return std::string(1, p.group) + e.kodOtr;
 }
 
-void addPieces(std::vector<RecordWordSpec> &out, char kind, const std::string &tag, const std::string &value) {
+void addPieces(std::vector<PlannedRecordWord> &out, char kind, const std::string &tag, const std::string &value) {
     // The pieces carry no continuation mark: the load puts 0x02 before the
     // value of a word that follows one ending with 0x01, or joins the pieces
     // of a long text with a blank in place of the 0x01.
@@ -61,8 +61,8 @@ std::optional<std::string> deliveredLicenceDate(const std::string &date) {
     return std::nullopt;
 }
 
-std::vector<RecordWordSpec> deliveredWords(const Enterprise &e, const Description &d) {
-    std::vector<RecordWordSpec> w;
+std::vector<PlannedRecordWord> deliveredWords(const Enterprise &e, const Description &d) {
+    std::vector<PlannedRecordWord> w;
     if (e.empty) return w;
     auto field = [&](const char *tag, const std::string &value) {
         if (!value.empty()) w.push_back(plain(fyn::kKindPlain, tag, value));

@@ -24,7 +24,7 @@ struct SharedText {
     }
 };
 
-struct RecordWordSpec {
+struct PlannedRecordWord {
     std::string head;                 // the whole text of a plain word
     std::optional<SharedText> shared;
     std::string tail;                 // after the position
@@ -37,7 +37,7 @@ struct RecordWordSpec {
 // The record words of an enterprise in delivery order: KOD_OTR and KOD_TERR
 // before DATE1, then the fields in display order, branch items, products and
 // the comment. An empty enterprise has no words.
-std::vector<RecordWordSpec> deliveredWords(const Enterprise &e, const Description &d);
+std::vector<PlannedRecordWord> deliveredWords(const Enterprise &e, const Description &d);
 
 // A licence date (dd.mm.yyyy) in its delivered form. The load takes a
 // four-digit year only when it begins with "2" and reads any other year as

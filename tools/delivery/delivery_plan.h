@@ -31,7 +31,7 @@ struct SegmentPlan {
 struct PlannedRecord {
     uint32_t index = 0;  // in the segment
     bool empty = false;  // delivered with status 128
-    std::vector<RecordWordSpec> words;
+    std::vector<PlannedRecordWord> words;
 };
 
 // The words of one segment.

@@ -11,7 +11,7 @@ class Dice {
 public:
     explicit Dice(uint32_t seed) : rng_(seed) {}
     // Uniform enough for test data, and the same on every platform (the
-    // engine is specified, the standard distributions are not).
+    // generator fixes its own engine, the standard distributions differ between libraries).
     uint32_t below(uint32_t n) { return n ? static_cast<uint32_t>(rng_() % n) : 0; }
     template <class T>
     const T &pick(const std::vector<T> &v) { return v[below(static_cast<uint32_t>(v.size()))]; }
