@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sys/types.h>
 
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_code.h"
 
 namespace fyn {
@@ -31,7 +31,7 @@ std::optional<uint32_t> RecordFileHeader::baseOf(uint32_t segment) const {
 std::optional<RecordFileHeader> readRecordFileHeader(RecordFileSource &source) {
     unsigned char countBytes[2];
     if (!source.readAt(kRecordFileCountOffset, countBytes, 2)) return std::nullopt;
-    int16_t count = loadLe16Signed(countBytes);
+    int16_t count = dbe::getSigned16(countBytes);
     if (count < 0 || count > kMaxSegmentCount) return std::nullopt;
     std::vector<unsigned char> table(static_cast<std::size_t>(count) * kSegmentBaseSize);
     if (!table.empty() && !source.readAt(kRecordFileBasesOffset, table.data(), table.size()))
@@ -39,7 +39,7 @@ std::optional<RecordFileHeader> readRecordFileHeader(RecordFileSource &source) {
     RecordFileHeader header;
     header.segmentBase.resize(static_cast<std::size_t>(count));
     for (std::size_t s = 0; s < header.segmentBase.size(); ++s)
-        header.segmentBase[s] = loadLe32(table.data() + s * kSegmentBaseSize);
+        header.segmentBase[s] = dbe::get32(table.data() + s * kSegmentBaseSize);
     return header;
 }
 
@@ -50,7 +50,7 @@ bool readBlockTable(RecordFileSource &source, uint32_t tableOffset, uint32_t out
     if (tableOffset == 0) return false;
     unsigned char raw[kBlockTableSize];
     if (!source.readAt(tableOffset, raw, sizeof raw)) return false;
-    for (uint32_t b = 0; b < kBlockTableEntries; ++b) out[b] = loadLe32(raw + b * kBlockOffsetSize);
+    for (uint32_t b = 0; b < kBlockTableEntries; ++b) out[b] = dbe::get32(raw + b * kBlockOffsetSize);
     return true;
 }
 
@@ -98,7 +98,7 @@ int RecordReader::readIndexed(const uint32_t *offsets, uint32_t index) {
     std::size_t cursor = 0;
     for (uint32_t k = 0;; ++k) {
         if (size - cursor < kRecordHeaderSize) return 0;
-        std::size_t length = loadLe16(block_.data() + cursor);
+        std::size_t length = dbe::get16(block_.data() + cursor);
         if (length < kRecordHeaderSize || length > size - cursor) return 0;
         if (k == j) {
             cursor_ = cursor;

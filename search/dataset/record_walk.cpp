@@ -1,6 +1,6 @@
 #include "search/dataset/record_walk.h"
 
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_file_layout.h"
 #include "search/load/word_number_code.h"
 
@@ -11,7 +11,7 @@ RecordWalk::RecordWalk(std::span<const unsigned char> record) {
         status_ = kStatusEmpty;
         return;
     }
-    std::size_t length = loadLe16(record.data());
+    std::size_t length = dbe::get16(record.data());
     if (length < kRecordHeaderSize || length > record.size()) {
         status_ = kStatusEmpty;
         return;

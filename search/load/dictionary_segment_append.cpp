@@ -11,7 +11,7 @@
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/data_set_state.h"
 #include "search/dataset/dictionary_handle.h"
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_code.h"
 #include "search/load/record_word.h"
 #include "zul1.h"
@@ -26,7 +26,7 @@ constexpr std::size_t kCopyPiece = 4096;
 bool readU16(std::FILE *f, uint16_t &v) {
     unsigned char b[2];
     if (std::fread(b, 1, 2, f) != 2) return false;
-    v = loadLe16(b);
+    v = dbe::get16(b);
     return true;
 }
 
@@ -39,10 +39,10 @@ bool readSegmentTable(std::FILE *f, std::vector<unsigned char> &out, uint64_t &d
     std::size_t size = 2 + 2 * static_cast<std::size_t>(pages);
     std::size_t at = out.size();
     out.resize(at + size);
-    storeLe16(out.data() + at, pages);
+    dbe::put16(out.data() + at, pages);
     if (std::fread(out.data() + at + 2, 1, size - 2, f) != size - 2) return false;
     for (std::size_t p = 0; p < pages; ++p) {
-        uint16_t used = loadLe16(out.data() + at + 2 + 2 * p);
+        uint16_t used = dbe::get16(out.data() + at + 2 + 2 * p);
         // A used length counts its own two bytes: 1 cannot occur.
         if (used == 1) return false;
         if (used) dataSize += used - 2u;
@@ -83,7 +83,7 @@ JoinResult joinDictionaryFiles(std::string_view targetFile, std::string_view tem
     uint16_t segments = 0;
     if (!readU16(target.get(), segments) || segments > kMaxJoinedSegments) return JoinResult::BadTarget;
     std::vector<unsigned char> tables(2);
-    storeLe16(tables.data(), static_cast<uint16_t>(segments + 1));
+    dbe::put16(tables.data(), static_cast<uint16_t>(segments + 1));
     uint64_t targetData = 0;
     for (uint32_t s = 0; s < segments; ++s)
         if (!readSegmentTable(target.get(), tables, targetData)) return JoinResult::BadTarget;

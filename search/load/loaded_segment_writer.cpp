@@ -7,7 +7,7 @@
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/dictionary_handle.h"
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_file_layout.h"
 #include "search/load/batch_word.h"
@@ -22,7 +22,7 @@ namespace {
 std::optional<uint32_t> nextSegmentNumber(std::FILE *file) {
     unsigned char count[2];
     if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(count, 1, 2, file) != 2) return std::nullopt;
-    int16_t n = loadLe16Signed(count);
+    int16_t n = dbe::getSigned16(count);
     if (n < 0 || n >= kMaxSegmentCount) return std::nullopt;
     return static_cast<uint32_t>(n);
 }

@@ -4,7 +4,7 @@
 #include <sys/types.h>
 
 #include "common/system_files.h"
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_file_layout.h"
 #include "search/load/word_number_code.h"
@@ -78,7 +78,7 @@ std::vector<unsigned char> buildSegmentArea(uint32_t base, const SegmentRecords 
         offsets[b] = base + static_cast<uint32_t>(area.size());
         for (const auto &r : block) {
             unsigned char head[kRecordHeaderSize];
-            storeLe16(head, static_cast<uint16_t>(r.size()));
+            dbe::put16(head, static_cast<uint16_t>(r.size()));
             head[kRecordLengthSize] = r.status;
             area.insert(area.end(), head, head + kRecordHeaderSize);
             for (const auto &c : r.codes) area.insert(area.end(), c.begin(), c.end());
@@ -86,7 +86,7 @@ std::vector<unsigned char> buildSegmentArea(uint32_t base, const SegmentRecords 
     }
     if (blocks > 0) offsets[blocks] = base + static_cast<uint32_t>(area.size());
     for (uint32_t b = 0; b < kBlockTableEntries; ++b)
-        storeLe32(area.data() + kBlockTableDisplacement + b * kBlockOffsetSize, offsets[b]);
+        dbe::put32(area.data() + kBlockTableDisplacement + b * kBlockOffsetSize, offsets[b]);
     return area;
 }
 
@@ -103,7 +103,7 @@ bool appendRecordSegment(std::FILE *file, const SegmentRecords &records, Segment
     unsigned char countBytes[2];
     if (fseeko(file, kRecordFileCountOffset, SEEK_SET) != 0 || std::fread(countBytes, 1, 2, file) != 2)
         return false;
-    int16_t count = loadLe16Signed(countBytes);
+    int16_t count = dbe::getSigned16(countBytes);
     if (count < 0 || count >= kMaxSegmentCount) return false;
     if (fseeko(file, 0, SEEK_END) != 0) return false;
     off_t end = ftello(file);
@@ -118,11 +118,11 @@ bool appendRecordSegment(std::FILE *file, const SegmentRecords &records, Segment
     if (std::fflush(file) != 0) return false;
 
     unsigned char baseBytes[kSegmentBaseSize];
-    storeLe32(baseBytes, local.segmentBase);
+    dbe::put32(baseBytes, local.segmentBase);
     if (fseeko(file, kRecordFileBasesOffset + kSegmentBaseSize * static_cast<uint32_t>(count), SEEK_SET) != 0 ||
         std::fwrite(baseBytes, 1, sizeof baseBytes, file) != sizeof baseBytes)
         return false;
-    storeLe16(countBytes, static_cast<uint16_t>(count + 1));
+    dbe::put16(countBytes, static_cast<uint16_t>(count + 1));
     if (fseeko(file, kRecordFileCountOffset, SEEK_SET) != 0 || std::fwrite(countBytes, 1, 2, file) != 2)
         return false;
     if (std::fflush(file) != 0) return false;

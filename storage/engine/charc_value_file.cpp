@@ -9,9 +9,13 @@
 // form is the code in 6 digits of 5 bits.
 #include <cstring>
 
+#include "common/little_endian.h"
 #include "storage/engine/codec_context.h"
 #include "storage/engine/field_codecs.h"
 #include "storage/engine/value_text.h"
+
+using dbe::get32;
+using dbe::put32;
 
 namespace zul {
 namespace {
@@ -23,13 +27,6 @@ constexpr int kCodeDigits = 6;
 constexpr int kDigitBits = 5;
 constexpr uint8_t kDigitBase = 0x80;
 
-uint32_t get32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void put32(uint8_t *p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Appends the text (trailing blanks dropped) to the value file; its code.
 bool storeText(const void *value, uint32_t &code) {

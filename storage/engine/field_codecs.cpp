@@ -4,8 +4,14 @@
 #include <cstring>
 
 #include "common/host_hooks.h"
+#include "common/little_endian.h"
 #include "storage/engine/codec_context.h"
 #include "storage/messages.h"
+
+using dbe::get16;
+using dbe::get32;
+using dbe::put16;
+using dbe::put32;
 
 namespace zul {
 namespace {
@@ -32,18 +38,6 @@ constexpr int32_t kMinuteFactor = 100;
 
 uint8_t *slot() { return codecContext().slot; }
 
-void put16(uint8_t *p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t get16(const uint8_t *p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Writes count digits of value, most significant first, and a terminator.
 void writeDigits(uint8_t *out, uint64_t value, int count) {

@@ -60,6 +60,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/little_endian.h"
+
 namespace zul::pages {
 
 // ---- sizes -----------------------------------------------------------------
@@ -120,26 +122,12 @@ inline constexpr uint8_t kInlineLong = 0x40;
 inline constexpr uint8_t kInlineCountMask = 0x3F;
 
 // ---- little-endian fields -------------------------------------------------------
-inline uint16_t get16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t get24(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16);
-}
-inline uint32_t get32(const uint8_t *p) {
-    return get24(p) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void put16(uint8_t *p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void put24(uint8_t *p, uint32_t v) {
-    put16(p, v);
-    p[2] = static_cast<uint8_t>(v >> 16);
-}
-inline void put32(uint8_t *p, uint32_t v) {
-    put24(p, v);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
+using dbe::get16;
+using dbe::get24;
+using dbe::get32;
+using dbe::put16;
+using dbe::put24;
+using dbe::put32;
 
 inline uint16_t usedLength(const uint8_t *page) { return get16(page); }
 inline uint8_t &entryCount(uint8_t *page) { return page[-1]; }

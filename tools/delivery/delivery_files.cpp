@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/system_files.h"
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_file_layout.h"
 #include "search/load/delivered_files.h"
 
@@ -35,7 +35,7 @@ bool writeDeliveredRecordFile(const std::vector<fyn::SegmentRecords> &segments, 
         return false;
     }
     std::vector<unsigned char> file(fyn::kNewRecordFileSize, 0);
-    fyn::storeLe16(file.data(), static_cast<uint16_t>(segments.size()));
+    dbe::put16(file.data(), static_cast<uint16_t>(segments.size()));
     for (std::size_t s = 0; s < segments.size(); ++s) {
         if (file.size() > UINT32_MAX) {
             error = "the record file would pass 4 GiB";
@@ -48,7 +48,7 @@ bool writeDeliveredRecordFile(const std::vector<fyn::SegmentRecords> &segments, 
             error = "segment " + std::to_string(s) + " does not fit the record blocks";
             return false;
         }
-        fyn::storeLe32(file.data() + fyn::kRecordFileBasesOffset + fyn::kSegmentBaseSize * s,
+        dbe::put32(file.data() + fyn::kRecordFileBasesOffset + fyn::kSegmentBaseSize * s,
                        fyn::deliveredSegmentBase(areaStart));
         file.insert(file.end(), area.begin(), area.end());
     }

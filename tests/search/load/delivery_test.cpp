@@ -13,7 +13,7 @@
 
 #include "common/system_files.h"
 #include "search/dataset/cp866_literal.h"
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_word_restore.h"
@@ -312,7 +312,7 @@ TEST_F(GeneratedDelivery, EveryRecordReadsBackAsDescribed) {
     EXPECT_EQ(reader.header().segmentBase[0], 2000u + 1024u);
     auto head = dir.readBytes("fyn_data/_fynt.nar");
     ASSERT_GT(head.size(), 3024u + 4u);
-    EXPECT_EQ(fyn::loadLe32(head.data() + 3024), 3024u + 1028u);  // block 0 right after the table
+    EXPECT_EQ(dbe::get32(head.data() + 3024), 3024u + 1028u);  // block 0 right after the table
     for (uint32_t i = 0; i < d.enterprises.size(); ++i) {
         uint32_t r = plan->recordOfEnterprise[i];
         auto got = reader.read(r);

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "search/dataset/data_set_state.h"
-#include "search/dataset/little_endian.h"
+#include "common/little_endian.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_walk.h"
@@ -32,7 +32,7 @@ struct FileParts {
 FileParts partsOf(const std::string &file) {
     FileParts p;
     auto at16 = [&](std::size_t i) {
-        return fyn::loadLe16(reinterpret_cast<const unsigned char *>(file.data()) + i);
+        return dbe::get16(reinterpret_cast<const unsigned char *>(file.data()) + i);
     };
     std::size_t pos = 2;
     for (uint16_t s = 0, n = at16(0); s < n; ++s) {
