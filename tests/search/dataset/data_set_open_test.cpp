@@ -10,6 +10,7 @@
 #include "fyn1.h"
 #include "search/data_set_builder.h"
 #include "search/dataset/cp866_literal.h"
+#include "search/dataset/current_group.h"
 #include "search/dataset/data_set_open.h"
 #include "search/dataset/digit_group_words.h"
 #include "search/dataset/field_code.h"
@@ -261,6 +262,29 @@ TEST_F(DataSetOpen, BadInputFailsAndLeavesNoSlotOpen) {
     EXPECT_EQ(_FYN02r("5data"), 0);
     EXPECT_EQ(_FYN02r(std::string(120, 'x').c_str()), 0);
     EXPECT_EQ(_FYN02r(""), 1);
+}
+
+TEST_F(DataSetOpen, DamagedCurrentGroupWordsAreSkipped) {
+    auto built = build(sample(40));
+    // A header without its count, a member word without a list, one cut
+    // inside its code, and a good member word of records 33 and 35.
+    makeDictionary("_fynm", {"\x80", recordCode(1).insert(0, "\x81").substr(0, 5), "\x81\x80",
+                             "\x81" + recordCode(33).substr(0, 4) + recordCode(33).substr(4) + recordCode(35).substr(4)});
+    ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
+    auto &s = fyn::dataSetState();
+    EXPECT_EQ(_FYN56(), 0);
+    EXPECT_EQ(fyn::groupRecords(s.dictionaries.currentGroup), (std::vector<uint32_t>{33, 35}));
+    EXPECT_FALSE(fyn::groupHoldsRecord(s.dictionaries.currentGroup, 1));
+    EXPECT_EQ(fyn::inCurrentGroup(s, "00000035 Name x"), 1);
+    EXPECT_EQ(fyn::inCurrentGroup(s, "0000"), 0);
+    // Saved groups outside 0..4095 have no code: no current group.
+    EXPECT_EQ(_FYN58(-1), 1);
+    EXPECT_FALSE(s.dictionaries.currentGroup.isOpen());
+    EXPECT_EQ(_FYN58(4096), 1);
+    EXPECT_FALSE(s.dictionaries.currentGroup.isOpen());
+    EXPECT_EQ(_FYN56(), 0);
+    EXPECT_EQ(_FYN58(0), 1);
+    EXPECT_EQ(_FYN56(), 40);
 }
 
 TEST_F(DataSetOpen, WithoutAnIndexNothingIsBuiltIntoANewOne) {

@@ -200,4 +200,50 @@ TEST_F(LibraryFront, ProductTextsAndCancelledPostings) {
     EXPECT_EQ(wordsOf("names"), cancelled);
 }
 
+std::vector<std::string> reportedUnits;
+int32_t acceptedUnit = 0;
+int32_t unitRoutine(const char *unit) {
+    reportedUnits.emplace_back(unit);
+    return reportedUnits.back() == "l" ? acceptedUnit : 0;
+}
+
+TEST_F(LibraryFront, UnitsOfAValue) {
+    fyn_test::DataSetDescription d = sample();
+    const std::string unitLead = "5Prod " + fyn::num5Text(0) + " ";
+    d.extraTerms = {{fyn_test::termKey("0Prod", "Milk"), {}},
+                    {unitLead + "kg", {1, 2}},
+                    {unitLead + "kg extra", {3}},
+                    {unitLead + "l", {4}},
+                    {unitLead + "t", {5}},
+                    {unitLead, {1}},
+                    {fyn_test::termKey("Goods", "Milk") + "Dairy", {}},
+                    {*fyn::makeSortKey("Prd5 Dairy") + " kg", {}},
+                    {fyn_test::termKey("Goods", "Salt") + "Rock", {}},
+                    {*fyn::makeSortKey("Prd5 Rock") + " ", {}}};
+    d.savedGroups[0] = {1, 2, 3, 4};
+    built = fyn_test::writeDataSet(base(), "", d);
+    ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
+    EXPECT_EQ(_hasUnits('5', "Milk", "Goods"), 1);
+    EXPECT_EQ(_hasUnits('5', "Salt", "Goods"), 0);
+    EXPECT_EQ(_hasUnits('6', "Milk", "Goods"), 0);
+    EXPECT_EQ(_hasUnits('5', "Water", "Goods"), 0);
+
+    // The packed term number counts from termBase, as the last selection
+    // left it.
+    auto first = fyn::dataSetState().dictionaries.index.find(fyn_test::termKey("0Prod", "Milk"));
+    ASSERT_TRUE(first);
+    fyn::dataSetState().settings.termBase = *first;
+    reportedUnits.clear();
+    acceptedUnit = 1;
+    EXPECT_EQ(_getUnits(unitRoutine, '5', "Milk", "Prod"), 1);
+    // One call per unit in the group: "kg" once for its two terms, "l";
+    // "t" has no record in the group.
+    EXPECT_EQ(reportedUnits, (std::vector<std::string>{"kg", "l"}));
+    reportedUnits.clear();
+    acceptedUnit = 0;
+    EXPECT_EQ(_getUnits(unitRoutine, '5', "Milk", "Prod"), 0);
+    EXPECT_EQ(reportedUnits.size(), 2u);
+    fyn::dataSetState().settings.termBase = 0;
+}
+
 }  // namespace

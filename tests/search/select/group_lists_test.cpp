@@ -93,9 +93,9 @@ TEST_F(GroupLists, ListsAndCountsOfRandomGroupsMatchTheModel) {
     auto built = fyn_test::writeDataSet(base(), "", desc);
     ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
     EXPECT_EQ(_FYN55(), static_cast<int32_t>(kRecords));
-    // Without "_fynm" the open makes group 0 current: no header in this
-    // description, so there is no current group and the full lists are
-    // restored.
+    // Without "_fynm" the open makes saved group 0 (every record) current
+    // and restores the full lists.
+    EXPECT_EQ(_FYN56(), static_cast<int32_t>(kRecords));
     EXPECT_EQ(wordsOf("_fynp"), wordsOf("_fynpp"));
     EXPECT_EQ(wordsOf("_fynr"), wordsOf("_fynrr"));
 
