@@ -26,4 +26,17 @@
  * to a library buffer that the next call overwrites; returns 1. */
 FYN_API int32_t _FYN131(char **prefix);
 
+/* ---- Loads and re-indexing --------------------------------------------- */
+
+/* Builds the index ("_fyni", "_fyns") of the data set present in a data
+ * folder (empty name: the base folder) from its records, replacing the
+ * index that was there; the data set is closed afterwards. 1 built; 0 when
+ * the record file cannot be opened, holds more records than can be
+ * indexed, or the host stopped it. */
+FYN_API int32_t _FYN68(const char *folderName, void (*progress)(int32_t));
+
+/* Replaces the saved groups of the data folder by group 0, every record of
+ * the data set; returns 1. */
+FYN_API int32_t _FYN51(void);
+
 #endif /* FYN1_H */

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "search/dataset/dictionary_handle.h"
+#include "search/dataset/record_reader.h"
 
 namespace fyn {
 
@@ -37,11 +40,36 @@ struct FieldLookupResult {
     unsigned char fieldValueLead = 0;
 };
 
+// The record file of an open data set with its segment count and bases.
+class OpenRecordFile {
+public:
+    OpenRecordFile() = default;
+    ~OpenRecordFile() { close(); }
+    OpenRecordFile(const OpenRecordFile &) = delete;
+    OpenRecordFile &operator=(const OpenRecordFile &) = delete;
+
+    // Opens a system file name for reading and reads its head; false (and
+    // nothing open) when it cannot be opened or its head is damaged.
+    bool open(const std::string &systemName);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+    RecordFileSource &source() { return *source_; }
+    const RecordFileHeader &header() const { return header_; }
+
+private:
+    std::FILE *file_ = nullptr;
+    std::unique_ptr<StdioRecordSource> source_;
+    RecordFileHeader header_;
+};
+
 struct DataSetState {
     std::string folderPrefix;   // data folder name and a backslash, or empty
     std::string fullPrefix;     // the buffer _FYN131 hands out
     DataSetDictionaries dictionaries;
+    OpenRecordFile records;     // "_fynt.nar"
     FieldLookupResult fieldLookup;
+    // The host's stop flag for long operations; 1 asks the running one to end.
+    int32_t stopFlag = 0;
 };
 
 DataSetState &dataSetState();
