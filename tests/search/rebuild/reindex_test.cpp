@@ -105,3 +105,58 @@ TEST_F(Reindex, AStopLeavesNoIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records 8191 and 8192, the last of segment 0 and the first of segment 1,
+// each written by its own batch.
+class SegmentBoundary : public fyn_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        fyn::dataSetState().folderPrefix.clear();
+        writeBatch(0, 8191, "0Name Альфа"_cp866);
+        writeBatch(1, 0, "0Name Альфа"_cp866);
+        makeDictionary("_fynk", {"0Name 010 N", "n0008193"});
+    }
+    void writeBatch(uint32_t segment, uint32_t index, const std::string &text) {
+        makeSegmentDictionary("_n7y_tmp", {fyn::leadingBytes(segment, fyn::kClassEveryText) + text});
+        makeSegmentDictionary(fyn::kLoadBatchStem,
+                              {fyn::batchWord(index, fyn::closingOrderKey(), fyn::kRecordClosingWord),
+                               fyn::batchWord(index, fyn::unorderedKey(0), text)});
+        ASSERT_EQ(fyn::writeLoadedSegment(), 1);
+        ASSERT_EQ(fyn::appendLoadedWordSegment(), 1);
+    }
+};
+
+TEST_F(SegmentBoundary, PostingsAndForwardIndexAcrossTheBoundary) {
+    ASSERT_EQ(_FYN68("", nullptr), 1);
+    const std::string term = *fyn::makeDollarKey("Name Альфа"_cp866);
+    EXPECT_EQ(fyn_test::postingsByTerm("_fyni", "_fyns"),
+              (std::map<std::string, std::set<uint32_t>>{{term, {8191, 8192}}}));
+    ASSERT_EQ(_FYN51(), 1);
+    ASSERT_EQ(_FYN02r(""), 1);
+    _FYN03r();
+    // "_fynn": segment 0 is the field Name (entry 1), with the record codes
+    // of both records and the term's code.
+    fyn::Dict index("_fyni", fyn::kOpenReadOnly);
+    const uint32_t termNumber = static_cast<uint32_t>(*index.find(term));
+    index.close();
+    fyn::Dict forward("_fynn", fyn::kOpenReadOnly);
+    fyn::selectSegment(0);
+    const std::string field = bytes({0x80, 0x80});
+    EXPECT_TRUE(forward.find(field + bytes({0x80, 0x80, 0x87, 0x9F, 0x9F}) + fyn::num5Text(termNumber)));
+    EXPECT_TRUE(forward.find(field + bytes({0x80, 0x81, 0x80, 0x80, 0x80}) + fyn::num5Text(termNumber)));
+    EXPECT_EQ(forward.range(field).size(), 2);
+}
+
+TEST_F(SegmentBoundary, MoreRecordsThanPostingsCanNameAreRefused) {
+    // 33 segments: records from 2^18 on, beyond the four code bytes.
+    std::vector<unsigned char> head(2000, 0);
+    head[0] = 33;
+    dir.writeBytes("_fynt.nar", head);
+    EXPECT_EQ(_FYN68("", nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyni.ADM"));
+}
+
+}  // namespace
