@@ -26,25 +26,26 @@
 #include <string>
 #include <string_view>
 
+#include "fyn1.h"
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_reader.h"
 
 namespace fyn {
 
 inline constexpr const char *kStemIndexLinks = "_ii_tmp";
-inline constexpr const char *kStemProductBranchKeys = "_fynvv";
 inline constexpr const char *kStemTerritoryList = "_fynww";
 
 // The host's progress routine: a percentage, result ignored.
-using ProgressRoutine = void (*)(int32_t);
+using ProgressRoutine = fyn_progress_fn;
 
 // Reports progress and tells whether the work goes on: false once the host
 // asked to stop (its stop flag), so that a long step ends early.
 class Progress {
 public:
-    Progress(ProgressRoutine routine, const int32_t *stopFlag) : routine_(routine), stopFlag_(stopFlag) {}
+    Progress(ProgressRoutine host, const int32_t *stopFlag) : routine_(host), stopFlag_(stopFlag) {}
     bool report(int32_t percent) const;
     bool stopped() const { return stopFlag_ && *stopFlag_ == 1; }
+    ProgressRoutine routine() const { return routine_; }
 
 private:
     ProgressRoutine routine_;

@@ -5,7 +5,9 @@
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/data_set_reopen.h"
 #include "search/load/delivered_files.h"
+#include "search/load/delivered_load.h"
 #include "search/load/loaded_segment_writer.h"
+#include "search/load/new_record_selection.h"
 #include "search/load/value_encodings.h"
 #include "search/rebuild/offered_fields.h"
 #include "search/rebuild/saved_groups.h"
@@ -19,7 +21,7 @@ namespace {
 constexpr const char *kDerivedDictionaries[] = {
     kStemRecordWords, kStemIndex, kStemPostings, kStemForwardIndex, kStemFields, kStemDigitTexts,
     kStemCurrentGroup, kStemSavedGroups, kStemProducts, kStemProductsSaved, kStemTerritories,
-    kStemTerritoriesSaved, kStemProductBranchKeys, "_fynv1", "_fyn_nn", kLoadBatchStem,
+    kStemTerritoriesSaved, kStemProductBranchKeys, "_fynv1", kStemNewRecords, kLoadBatchStem,
     // temporaries of the load's steps
     kStemIndexLinks, kStemTerritoryList, kStemWordSegmentBatch, kStemForwardBatch, "_n7xtem1", "_n7xtem2",
     kStemIndexUpgrade,

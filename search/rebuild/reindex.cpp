@@ -12,6 +12,7 @@
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/data_set_reopen.h"
 #include "search/dataset/data_set_state.h"
+#include "search/load/delivered_load.h"
 #include "search/load/index_build.h"
 #include "search/load/value_encodings.h"
 #include "search/rebuild/reindex.h"
