@@ -19,6 +19,10 @@
 #define FYN_API extern __attribute__((visibility("default")))
 #endif
 
+/* A progress routine of the host: called with a percentage (0 to 100); its
+ * result is ignored. */
+typedef void (*fyn_progress_fn)(int32_t percent);
+
 /* ---- Data set ---------------------------------------------------------- */
 
 /* The full prefix of the data set's plain files: the storage engine's base
@@ -124,5 +128,42 @@ FYN_API int32_t _FYN119(const char *code, int32_t kind);
 /* Adds the product terms of the kind digit tied to the value of the field
  * to the dictionary of the handle; returns 1. */
 FYN_API int32_t _FYN191(int32_t target, const char *kind, const char *value, const char *tag);
+
+/* ---- Load ------------------------------------------------------------ */
+
+/* Loads the delivery in the base folder's "fyn_data" (or, when
+ * "fyn_data\\_fyn.ini" names one, an update archive) into the data set of
+ * the base folder and builds its index. date is dd.mm.yyyy: only records
+ * dated after it are taken. progress (may be NULL) is called with
+ * percentages; a host that sets its stop flag ends the load. 1 when the
+ * load ran to its end; 0 when an input is missing or bad (the folder's data
+ * set is then as it was), the delivery holds more records than the data
+ * set can index, or the host stopped it (no partial data set is left). */
+FYN_API int32_t _FYN28(const char *date, fyn_progress_fn progress);
+
+/* Converts the records selected by a load from the delivery into the record
+ * words of the base folder's data set, in batches of 8192 records, each
+ * batch the next segment of "_fynt.nar" and "_fyny"; expects the delivered
+ * record file and dictionaries open by the load. Progress 25 to 50.
+ * Returns 1. */
+FYN_API int32_t _FYN23(fyn_progress_fn progress);
+
+/* Writes the statistics of the last load, "_fyn_stt.txt" in the base folder
+ * (CP1251, CR LF), and deletes the load's list of new records; returns the
+ * result of that delete: 0 when done, -1 when not. */
+FYN_API int32_t _FYN43(void);
+
+/* ---- Re-indexing ------------------------------------------------------ */
+
+/* Builds the index ("_fyni", "_fyns") of the data set present in a data
+ * folder (empty name: the base folder) from its records, replacing the
+ * index that was there; the data set is closed afterwards. 1 built; 0 when
+ * the record file cannot be opened, holds more records than can be
+ * indexed, or the host stopped it. */
+FYN_API int32_t _FYN68(const char *folderName, fyn_progress_fn progress);
+
+/* Replaces the saved groups of the data folder by group 0, every record of
+ * the data set; returns 1. */
+FYN_API int32_t _FYN51(void);
 
 #endif /* FYN1_H */

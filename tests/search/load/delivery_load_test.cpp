@@ -1,0 +1,197 @@
+// Loads of generated deliveries through _FYN28: the index is checked against
+// what the description alone says (which records carry which term), and
+// the load's files, progress and failures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "fyn1.h"
+#include "search/dataset/cp866_literal.h"
+#include "search/dataset/data_set_state.h"
+#include "search/dataset/number_code.h"
+#include "search/engine_fixture.h"
+#include "search/index_dump.h"
+#include "search/load/dollar_key.h"
+#include "tools/delivery/delivery_plan.h"
+#include "tools/delivery/delivery_writer.h"
+#include "tools/delivery/scale_up.h"
+
+using fyn::operator""_cp866;
+
+namespace {
+
+delivery::Description sample() {
+    delivery::DescriptionError err;
+    auto d = delivery::readDescriptionFile(DBE_SAMPLE_DELIVERY, err);
+    EXPECT_TRUE(d) << err.message;
+    return d ? *d : delivery::Description{};
+}
+
+constexpr const char *kCutOff = "01.01.1990";
+
+std::string key(const std::string &text) { return *fyn::makeDollarKey(text); }
+
+std::string digitsOf(const std::string &s) {
+    std::string out;
+    for (char c : s)
+        if (c >= '0' && c <= '9') out.push_back(c);
+    return out;
+}
+
+// The selection's rule, from the description: a record dated from 1990 on
+// and later than the cut-off, with a branch and six leading territory
+// digits.
+bool isLoaded(const delivery::Enterprise &e) {
+    if (e.empty || e.date.size() != 10 || e.kodOtr.empty()) return false;
+    const std::string year = e.date.substr(6, 4);
+    if (year < "1990") return false;
+    const std::string ymd = year + e.date.substr(3, 2) + e.date.substr(0, 2);
+    if (ymd <= "19900101") return false;
+    return e.kodTerr.size() >= 6 && digitsOf(e.kodTerr.substr(0, 6)).size() == 6;
+}
+
+// The address text of a territory of the sample's forms, or none.
+std::optional<std::string> addressOf(const delivery::Territory &t) {
+    if (t.code.size() < 8) return std::nullopt;
+    if (t.level == '3' && (t.code.starts_with("010307") || t.code.starts_with("010201"))) return std::nullopt;
+    const std::string town = "г. "_cp866, street = "ул. "_cp866, avenue = "пр. "_cp866;
+    if (t.name.starts_with(town)) return "Addr1 " + t.name.substr(town.size()) + " " + "г."_cp866;
+    if (t.name.starts_with(street)) return "Addr2 " + t.name.substr(street.size()) + " " + "ул."_cp866;
+    if (t.name.starts_with(avenue)) return "Addr2 " + t.name.substr(avenue.size()) + " " + "пр."_cp866;
+    if (t.name.ends_with(" просп."_cp866) || t.name.ends_with(" шоссе"_cp866)) return "Addr2 " + t.name;
+    ADD_FAILURE() << "a territory name outside the model: " << t.code;
+    return std::nullopt;
+}
+
+// The branch codes a record carries: its branch items, and the product tree
+// entries whose text its product names and product lists repeat (with the
+// entry's group and branch).
+std::set<std::string> branchCodesOf(const delivery::Enterprise &e, const delivery::Description &d) {
+    std::set<std::string> codes(e.branches.begin(), e.branches.end());
+    for (const auto &entry : d.products) {
+        const char group = entry.code[2] == '6' ? entry.code[3] : entry.code[2];
+        for (const auto &p : e.products)
+            if (p.name == entry.text) codes.insert(entry.code);
+        for (const auto &l : e.productLists)
+            if (l.text == entry.text && l.group == group && l.branch == entry.code.substr(0, 2))
+                codes.insert(entry.code);
+    }
+    return codes;
+}
+
+using TermPostings = std::map<std::string, std::set<std::string>>;  // term -> questionnaire numbers
+
+// What the description says the index holds for the plain fields, the
+// branches and the addresses.
+TermPostings expectedPostings(const delivery::Description &d) {
+    TermPostings out;
+    bool moscow = false, petersburg = false;
+    for (const auto &e : d.enterprises) {
+        if (!isLoaded(e)) continue;
+        auto post = [&](const std::string &text) { out[key(text)].insert(e.nomerAnk); };
+        post("NOMER_ANK " + e.nomerAnk);
+        post("KOD_OTR " + e.kodOtr);
+        post("KOD_TERR " + e.kodTerr);
+        post("DATE1 " + e.date);
+        for (auto [tag, value] : {std::pair{"Name", &e.name}, {"Mng", &e.mng}, {"POST_INDEX", &e.postIndex},
+                                  {"Addr", &e.addr}})
+            if (!value->empty()) post(std::string(tag) + " " + *value);
+        for (const auto &t : e.tel) post("Tel " + digitsOf(t));
+        for (const auto &f : e.fax) post("Fax " + digitsOf(f));
+        for (const auto &code : branchCodesOf(e, d)) post("Branch " + code);
+        for (const auto &t : d.territories) {
+            if (!e.kodTerr.starts_with(t.code)) continue;
+            if (auto a = addressOf(t)) post(*a);
+            if (t.level == '3' && t.code.starts_with("010307")) moscow = true;
+            if (t.level == '3' && t.code.starts_with("010201")) petersburg = true;
+        }
+    }
+    for (const auto &e : d.enterprises) {
+        if (!isLoaded(e)) continue;
+        if (moscow && e.kodTerr.starts_with("010307")) out[key("Addr1 МОСКВА"_cp866)].insert(e.nomerAnk);
+        if (petersburg && e.kodTerr.starts_with("010201"))
+            out[key("Addr1 САНКТ-ПЕТЕРБУРГ"_cp866)].insert(e.nomerAnk);
+    }
+    return out;
+}
+
+const std::set<std::string> kModelledTags = {"NOMER_ANK", "KOD_OTR", "KOD_TERR", "DATE1", "Name", "Mng",
+                                             "POST_INDEX", "Addr", "Tel", "Fax", "Branch", "Addr1", "Addr2"};
+
+std::string tagOfTerm(const std::string &term) { return term.substr(0, term.find(' ')); }
+
+// The loaded index's postings of the modelled tags, by questionnaire number.
+TermPostings loadedPostings() {
+    auto byRecord = fyn_test::postingsByTerm("_fyni", "_fyns");
+    std::map<uint32_t, std::string> nomerOf;
+    for (const auto &[term, records] : byRecord) {
+        if (!term.starts_with("NOMER_ANK ")) continue;
+        // "NOMER_ANK ", two first-letter bytes, seven digits, "$".
+        for (uint32_t r : records) nomerOf[r] = term.substr(12, 7);
+    }
+    TermPostings out;
+    for (const auto &[term, records] : byRecord) {
+        if (!kModelledTags.count(tagOfTerm(term))) continue;
+        for (uint32_t r : records) out[term].insert(nomerOf.count(r) ? nomerOf[r] : "record " + std::to_string(r));
+    }
+    return out;
+}
+
+std::set<std::string> loadedTerms() {
+    std::set<std::string> out;
+    for (const auto &w : fyn_test::dictionaryWords("_fyni"))
+        if (kModelledTags.count(tagOfTerm(w))) out.insert(w);
+    return out;
+}
+
+std::vector<int32_t> progressSeen;
+void noteProgress(int32_t p) { progressSeen.push_back(p); }
+
+class DeliveryLoad : public fyn_test::EngineTest {
+protected:
+    void deliver(const delivery::Description &d) {
+        std::string error;
+        plan_ = delivery::planDelivery(d, error);
+        ASSERT_TRUE(plan_) << error;
+        ASSERT_TRUE(delivery::writeDelivery(*plan_, base(), error)) << error;
+    }
+    // Every file of the base folder but the delivery, with its bytes.
+    std::map<std::string, std::vector<unsigned char>> dataSetFiles() const {
+        std::map<std::string, std::vector<unsigned char>> out;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.is_regular_file()) out[entry.path().filename().string()] = dir.readBytes(entry.path().filename().string());
+        return out;
+    }
+    std::optional<delivery::DeliveryPlan> plan_;
+};
+
+TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
+    auto d = delivery::scaleUp(sample(), 3000, 12);
+    deliver(d);
+    progressSeen.clear();
+    ASSERT_EQ(_FYN28(kCutOff, noteProgress), 1);
+    TermPostings expected = expectedPostings(d);
+    std::set<std::string> expectedTerms;
+    for (const auto &[term, _] : expected) expectedTerms.insert(term);
+    EXPECT_EQ(loadedTerms(), expectedTerms);
+    auto loaded = loadedPostings();
+    for (const auto &[term, nomers] : expected) {
+        auto it = loaded.find(term);
+        ASSERT_NE(it, loaded.end()) << term;
+        EXPECT_EQ(it->second, nomers) << term;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(loaded.size(), expected.size());
+    // Progress: 0 first, 100 last, and every step's value on the way.
+    ASSERT_FALSE(progressSeen.empty());
+    EXPECT_EQ(progressSeen.front(), 0);
+    EXPECT_EQ(progressSeen.back(), 100);
+    for (int32_t p : {5, 25, 41, 42, 43, 44, 45, 46, 96, 98, 99})
+        EXPECT_NE(std::find(progressSeen.begin(), progressSeen.end(), p), progressSeen.end()) << p;
+}
+
+}  // namespace
