@@ -1,15 +1,26 @@
 #include "search/dataset/record_count.h"
 
+#include <string_view>
+
 namespace fyn {
 
+std::optional<std::string> recordCountDigits(const Dict &fields) {
+    std::optional<std::string> digits;
+    fields.walk("n", [&](std::string_view w) {
+        std::string_view rest = w.substr(1);
+        if (rest.empty() || rest.find_first_not_of("0123456789") != std::string_view::npos) return true;
+        digits = std::string(rest);
+        return false;
+    });
+    return digits;
+}
+
 uint32_t recordCountOf(const Dict &fields) {
-    WordRange r = fields.range("n");
-    if (r.empty()) return 0;
-    auto word = fields.restore(r.first);
-    if (!word) return 0;
+    auto digits = recordCountDigits(fields);
+    if (!digits) return 0;
     uint64_t n = 0;
-    for (std::size_t i = 1; i < word->size() && (*word)[i] >= '0' && (*word)[i] <= '9'; ++i) {
-        n = n * 10 + static_cast<uint64_t>((*word)[i] - '0');
+    for (char c : *digits) {
+        n = n * 10 + static_cast<uint64_t>(c - '0');
         if (n > UINT32_MAX) return 0;
     }
     return static_cast<uint32_t>(n);

@@ -14,6 +14,7 @@
 #include "search/dataset/field_code.h"
 #include "search/dataset/field_lookup.h"
 #include "search/dataset/number_code.h"
+#include "search/dataset/record_count.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/sort_key.h"
 #include "search/select/term_postings.h"
@@ -127,18 +128,7 @@ void buildGroupList(DataSetState &state, const char *tag, const char *codesStem,
 
 }  // namespace
 
-uint32_t dataSetRecordCount(const DataSetState &state) {
-    uint32_t count = 0;
-    state.dictionaries.fields.walk("n", [&](std::string_view w) {
-        std::string_view digits = w.substr(1);
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return true;
-        uint64_t n = 0;
-        for (char c : digits) n = (n * 10 + static_cast<uint64_t>(c - '0')) & 0xFFFFFFFFu;
-        count = static_cast<uint32_t>(n);
-        return false;
-    });
-    return count;
-}
+uint32_t dataSetRecordCount(const DataSetState &state) { return recordCountOf(state.dictionaries.fields); }
 
 uint32_t currentGroupCount(const DataSetState &state) { return groupCount(state.dictionaries.currentGroup); }
 
