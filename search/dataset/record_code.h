@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace fyn {
 
@@ -32,6 +33,10 @@ inline constexpr int kRecordCodeIndexByte = 2;
 
 constexpr uint32_t segmentOfRecord(uint32_t record) { return record >> kSegmentShift; }
 constexpr uint32_t indexInSegment(uint32_t record) { return record & (kRecordsPerSegment - 1); }
+
+// A record number as the seven decimal digits ("%07lu") that texts of the
+// system carry (more digits for numbers of 10,000,000 and more).
+std::string recordNumberText(uint32_t record);
 
 // Writes the five code bytes of `record` and a zero byte into out[0..5].
 int packRecCode(uint32_t record, unsigned char out[6]);

@@ -43,12 +43,6 @@ std::string recordCodeText(uint32_t record) {
     return std::string(reinterpret_cast<const char *>(code), kRecordCodeLength);
 }
 
-std::string recordDigits(uint32_t record) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%07u", record);
-    return digits;
-}
-
 const unsigned char *fieldCode(const DataSetState &state) { return state.fieldLookup.fieldCode; }
 std::string fieldCodeString(const DataSetState &state) {
     return std::string(reinterpret_cast<const char *>(fieldCode(state)), kFieldCodeLength);
@@ -226,10 +220,10 @@ int addRecordTerm(DataSetState &state, uint32_t record, WordTarget target) {
             unpackNum5(reinterpret_cast<const unsigned char *>(word->data()) + kForwardTermStart)));
     const std::size_t valueStart = static_cast<std::size_t>(state.fieldLookup.fieldKeyLen) + 2;
     if (!term || term->size() < valueStart) {
-        target.add(recordDigits(record));
+        target.add(recordNumberText(record));
         return 0;
     }
-    target.add(term->substr(valueStart) + recordDigits(record));
+    target.add(term->substr(valueStart) + recordNumberText(record));
     return 1;
 }
 
