@@ -54,14 +54,15 @@ bool isLoaded(const delivery::Enterprise &e) {
     return e.kodTerr.size() >= 6 && digitsOf(e.kodTerr.substr(0, 6)).size() == 6;
 }
 
-// The address text of a territory of the sample's forms, or none.
-std::optional<std::string> addressOf(const delivery::Territory &t) {
+// The address text of a territory of the sample's forms, or none; a load
+// appends the place word, a re-index does not.
+std::optional<std::string> addressOf(const delivery::Territory &t, bool load = true) {
     if (t.code.size() < 8) return std::nullopt;
     if (t.level == '3' && (t.code.starts_with("010307") || t.code.starts_with("010201"))) return std::nullopt;
     const std::string town = "г. "_cp866, street = "ул. "_cp866, avenue = "пр. "_cp866;
-    if (t.name.starts_with(town)) return "Addr1 " + t.name.substr(town.size()) + " " + "г."_cp866;
-    if (t.name.starts_with(street)) return "Addr2 " + t.name.substr(street.size()) + " " + "ул."_cp866;
-    if (t.name.starts_with(avenue)) return "Addr2 " + t.name.substr(avenue.size()) + " " + "пр."_cp866;
+    for (auto [word, tag] : {std::pair{&town, "Addr1 "}, {&street, "Addr2 "}, {&avenue, "Addr2 "}})
+        if (t.name.starts_with(*word))
+            return tag + t.name.substr(word->size()) + (load ? " " + word->substr(0, word->size() - 1) : "");
     if (t.name.ends_with(" просп."_cp866) || t.name.ends_with(" шоссе"_cp866)) return "Addr2 " + t.name;
     ADD_FAILURE() << "a territory name outside the model: " << t.code;
     return std::nullopt;
@@ -169,8 +170,9 @@ protected:
     std::optional<delivery::DeliveryPlan> plan_;
 };
 
+// Enterprises across the first segment boundary of the data set.
 TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
-    auto d = delivery::scaleUp(sample(), 3000, 12);
+    auto d = delivery::scaleUp(sample(), 8400, 12);
     deliver(d);
     progressSeen.clear();
     ASSERT_EQ(_FYN28(kCutOff, noteProgress), 1);
@@ -192,6 +194,91 @@ TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
     EXPECT_EQ(progressSeen.back(), 100);
     for (int32_t p : {5, 25, 41, 42, 43, 44, 45, 46, 96, 98, 99})
         EXPECT_NE(std::find(progressSeen.begin(), progressSeen.end(), p), progressSeen.end()) << p;
+}
+
+TEST_F(DeliveryLoad, ASecondLoadGivesTheSameFilesAndAReindexTheSameIndex) {
+    auto d = sample();
+    deliver(d);
+    ASSERT_EQ(_FYN28("15.06.1999", nullptr), 1);
+    auto first = dataSetFiles();
+    for (const char *file : {"_fynt.nar", "_fyny.ADM", "_fyni.ADM", "_fyns.ADM", "_fynk.ADM", "_fynn.ADM",
+                             "_fynm.ADM", "_fyng.ADM", "_fynpp.ADM", "_fynrr.ADM", "_fynq.ADM"})
+        EXPECT_TRUE(first.count(file)) << file;
+    ASSERT_EQ(_FYN28("15.06.1999", nullptr), 1);
+    auto second = dataSetFiles();
+    EXPECT_EQ(first.size(), second.size());
+    for (const auto &[name, bytes] : first) EXPECT_TRUE(second[name] == bytes) << name;
+
+    // The re-index reads the territory list of the folder, which the load
+    // removes at its end.
+    auto load = fyn_test::postingsByTerm("_fyni", "_fyns");
+    {
+        fyn::Dict list("_fynww", fyn::kOpenWritable);
+        for (const auto &w : fyn_test::dictionaryWords("fyn_data\\_fynterr")) list.add(w);
+    }
+    ASSERT_EQ(_FYN68("", nullptr), 1);
+    auto reindex = fyn_test::postingsByTerm("_fyni", "_fyns");
+    // Without its place word an address may be that of another territory
+    // ("ул. Ленина", "пр. Ленина"): the re-index files both under one key.
+    std::map<std::string, std::set<uint32_t>> merged;
+    for (const auto &t : d.territories) {
+        auto loaded = addressOf(t, true), reindexed = addressOf(t, false);
+        if (!loaded || *loaded == *reindexed || !load.count(key(*loaded))) continue;
+        merged[key(*reindexed)].insert(load[key(*loaded)].begin(), load[key(*loaded)].end());
+        load.erase(key(*loaded));
+    }
+    for (auto &[term, records] : merged) load[term].insert(records.begin(), records.end());
+    EXPECT_EQ(load, reindex);
+}
+
+TEST_F(DeliveryLoad, BadInputLeavesTheEarlierDataSet) {
+    deliver(sample());
+    ASSERT_EQ(_FYN28("15.06.1999", nullptr), 1);
+    const auto before = dataSetFiles();
+    auto unchanged = [&](const char *what) {
+        auto now = dataSetFiles();
+        now.erase("_fynt.prt");
+        auto was = before;
+        was.erase("_fynt.prt");
+        EXPECT_TRUE(now == was) << what;
+        // No dictionary of the load stays open: each opens again for writing.
+        for (const char *stem : {"_fynk", "_fyni", "_fyny", "_fyns", "_fynvv"}) {
+            fyn::Dict d(stem, fyn::kOpenWritable);
+            EXPECT_TRUE(d.isOpen()) << what << " " << stem;
+        }
+    };
+    for (const char *date : {"1999-06-15", "15.06.99", "", "15.0a.1999"}) {
+        EXPECT_EQ(_FYN28(date, nullptr), 0) << date;
+        unchanged(date);
+    }
+    for (const char *file : {"fyn_data/_fynj.txt", "fyn_data/_fynt.nar", "fyn_data/_fyny.ADM"}) {
+        const std::string path = (dir.path() / file).string();
+        std::filesystem::rename(path, path + ".away");
+        EXPECT_EQ(_FYN28("15.06.1999", nullptr), 0) << file;
+        unchanged(file);
+        std::filesystem::rename(path + ".away", path);
+    }
+}
+
+void stopAtTheKeys(int32_t p) {
+    if (p == 42) fyn::dataSetState().stopFlag = 1;
+}
+
+TEST_F(DeliveryLoad, AStoppedLoadLeavesNoDataSet) {
+    deliver(sample());
+    EXPECT_EQ(_FYN28("15.06.1999", stopAtTheKeys), 0);
+    fyn::dataSetState().stopFlag = 0;
+    for (const char *file : {"_fynt.nar", "_fyny.ADM", "_fyni.ADM", "_fyns.ADM", "_fynk.ADM", "_ii_tmp.ADM"})
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / file)) << file;
+    // The delivery itself is still there: the load can run again.
+    EXPECT_EQ(_FYN28("15.06.1999", nullptr), 1);
+}
+
+TEST_F(DeliveryLoad, AnArchiveCannotBeLoadedYet) {
+    deliver(sample());
+    std::ofstream(dir.path() / "fyn_data" / "_fyn.ini") << "archive\\\r\n";
+    EXPECT_EQ(_FYN28("15.06.1999", nullptr), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fynt.nar"));
 }
 
 }  // namespace
