@@ -8,11 +8,13 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "fyn1.h"
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/data_set_state.h"
 #include "search/dataset/number_code.h"
+#include "search/dataset/sort_key.h"
 #include "search/engine_fixture.h"
 #include "search/index_dump.h"
 #include "search/load/dollar_key.h"
@@ -86,10 +88,86 @@ std::set<std::string> branchCodesOf(const delivery::Enterprise &e, const deliver
 
 using TermPostings = std::map<std::string, std::set<std::string>>;  // term -> questionnaire numbers
 
+// Product groups of the product tree: the group of an entry's product
+// branch key is its code's third character (its fourth after a "6"),
+// "1" Add ... "5" Use, "7" to "9" Servis; the group of a branch code in
+// the links is its third character, "6" being Servis.
+std::optional<std::string> groupOfEntry(const std::string &code) {
+    static const char *names[] = {"Add", "Exp", "Imp", "Servis", "Use"};
+    const char g = code[2] == '6' ? code[3] : code[2];
+    if (g >= '1' && g <= '5') return names[g - '1'];
+    if (g >= '7' && g <= '9') return "Servis";
+    return std::nullopt;
+}
+std::optional<std::string> groupOfCode(const std::string &code) {
+    static const char *names[] = {"Add", "Exp", "Imp", "Servis", "Use"};
+    if (code[2] >= '1' && code[2] <= '5') return names[code[2] - '1'];
+    if (code[2] == '6') return "Servis";
+    return std::nullopt;
+}
+
+const delivery::ProductEntry *entryOf(const delivery::Description &d, const std::string &code) {
+    for (const auto &entry : d.products)
+        if (entry.code == code) return &entry;
+    return nullptr;
+}
+
+std::string folded(const std::string &text) {
+    std::string out = text;
+    for (char &c : out) c = static_cast<char>(fyn::foldKeyByte(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Group terms, branch links and product links of a record, as term texts;
+// the five code bytes of a link number its group term from the group's
+// first term, which the test reads from the loaded index.
+std::set<std::string> productGroupTermsOf(const delivery::Enterprise &e, const delivery::Description &d,
+                                          const fyn::Dict &index) {
+    std::set<std::string> out;
+    auto groupTerm = [&](const std::string &code) -> std::optional<std::string> {
+        const auto *entry = entryOf(d, code);
+        auto g = groupOfEntry(code);
+        if (!entry || !g) return std::nullopt;
+        return key("0" + *g + " " + entry->text);
+    };
+    auto link = [&](char digit, const std::string &code, const std::string &text) -> std::optional<std::string> {
+        auto term = groupTerm(code);
+        auto g = groupOfCode(code);
+        if (!term || !g) return std::nullopt;
+        auto t = index.find(*term);
+        fyn::WordRange start = index.range("0" + *g + " ");
+        if (!t) return std::nullopt;
+        return std::string(1, digit) + *g + " " +
+               fyn::num5Text(static_cast<uint32_t>(*t - (start.empty() ? 1 : start.first))) + " " + folded(text) + "$";
+    };
+    for (const auto &entry : d.products) {
+        const char group = entry.code[2] == '6' ? entry.code[3] : entry.code[2];
+        for (const auto &p : e.products) {
+            if (p.name != entry.text) continue;
+            if (auto t = groupTerm(entry.code)) out.insert(*t);
+            for (auto [digit, amount, unit] : {std::tuple{'2', &p.amount, &p.amountUnit},
+                                               {'4', &p.volume, &p.volumeUnit}, {'6', &p.price, &p.currency}})
+                if (!amount->empty())
+                    if (auto l = link(digit, entry.code, *unit + " " + *amount)) out.insert(*l);
+        }
+        for (const auto &l : e.productLists) {
+            if (l.text != entry.text || l.group != group || l.branch != entry.code.substr(0, 2)) continue;
+            if (auto t = groupTerm(entry.code)) out.insert(*t);
+            for (const auto &item : l.items)
+                if (auto w = link('8', entry.code, item)) out.insert(*w);
+        }
+    }
+    for (const auto &code : e.branches)
+        if (const auto *entry = entryOf(d, code))
+            if (auto w = link('8', code, entry->text)) out.insert(*w);
+    return out;
+}
+
 // What the description says the index holds for the plain fields, the
 // branches and the addresses.
 TermPostings expectedPostings(const delivery::Description &d) {
     TermPostings out;
+    fyn::Dict index("_fyni", fyn::kOpenReadOnly);
     bool moscow = false, petersburg = false;
     for (const auto &e : d.enterprises) {
         if (!isLoaded(e)) continue;
@@ -104,6 +182,7 @@ TermPostings expectedPostings(const delivery::Description &d) {
         for (const auto &t : e.tel) post("Tel " + digitsOf(t));
         for (const auto &f : e.fax) post("Fax " + digitsOf(f));
         for (const auto &code : branchCodesOf(e, d)) post("Branch " + code);
+        for (const auto &term : productGroupTermsOf(e, d, index)) out[term].insert(e.nomerAnk);
         for (const auto &t : d.territories) {
             if (!e.kodTerr.starts_with(t.code)) continue;
             if (auto a = addressOf(t)) post(*a);
@@ -121,7 +200,9 @@ TermPostings expectedPostings(const delivery::Description &d) {
 }
 
 const std::set<std::string> kModelledTags = {"NOMER_ANK", "KOD_OTR", "KOD_TERR", "DATE1", "Name", "Mng",
-                                             "POST_INDEX", "Addr", "Tel", "Fax", "Branch", "Addr1", "Addr2"};
+                                             "POST_INDEX", "Addr", "Tel", "Fax", "Branch", "Addr1", "Addr2",
+                                             "0Servis", "2Servis", "4Servis", "6Servis", "8Servis",
+                                             "0Add", "0Exp", "0Imp", "0Use", "8Add", "8Exp", "8Imp", "8Use"};
 
 std::string tagOfTerm(const std::string &term) { return term.substr(0, term.find(' ')); }
 
@@ -178,7 +259,14 @@ TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
     ASSERT_EQ(_FYN28(kCutOff, noteProgress), 1);
     TermPostings expected = expectedPostings(d);
     std::set<std::string> expectedTerms;
-    for (const auto &[term, _] : expected) expectedTerms.insert(term);
+    std::map<std::string, int> perTag;
+    for (const auto &[term, _] : expected) {
+        expectedTerms.insert(term);
+        ++perTag[tagOfTerm(term)];
+    }
+    // The description reaches the group terms and every kind of link.
+    for (const char *tag : {"0Servis", "2Servis", "4Servis", "6Servis", "8Servis", "Addr1", "Addr2", "Branch"})
+        EXPECT_GT(perTag[tag], 0) << tag;
     EXPECT_EQ(loadedTerms(), expectedTerms);
     auto loaded = loadedPostings();
     for (const auto &[term, nomers] : expected) {
@@ -188,6 +276,30 @@ TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
         if (HasFailure()) break;
     }
     EXPECT_EQ(loaded.size(), expected.size());
+    // The product tree of the branches the records carry.
+    std::set<std::string> carried, expectedTree;
+    for (const auto &e : d.enterprises)
+        if (isLoaded(e))
+            for (const auto &code : branchCodesOf(e, d)) carried.insert(code);
+    auto isCarried = [&](const std::string &prefix) {
+        auto it = carried.lower_bound(prefix);
+        return it != carried.end() && it->starts_with(prefix);
+    };
+    for (const auto &b : d.branches)
+        if (isCarried(b.code)) expectedTree.insert("0" + b.code + " " + b.name);
+    for (const auto &entry : d.products) {
+        if (entry.level == '1' || !isCarried(entry.code)) continue;
+        std::string word = std::string(1, entry.level) + entry.code + " " + entry.text;
+        if (entry.level != '0') {
+            word[0] = static_cast<char>(entry.level - 1);
+            const char c1 = entry.code[1], c2 = entry.code[2];
+            if (!((c2 == '4' && c1 != '7') || (c2 == '6' && c1 == '7'))) continue;
+        }
+        expectedTree.insert(word);
+    }
+    EXPECT_FALSE(expectedTree.empty());
+    EXPECT_EQ(fyn_test::dictionaryWordSet("_fynpp"), expectedTree);
+
     // Progress: 0 first, 100 last, and every step's value on the way.
     ASSERT_FALSE(progressSeen.empty());
     EXPECT_EQ(progressSeen.front(), 0);
