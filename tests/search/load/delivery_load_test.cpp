@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -22,6 +23,7 @@
 #include "search/load/load_state.h"
 #include "search/load/load_statistics.h"
 #include "search/load/new_record_selection.h"
+#include "search/load/record_conversion.h"
 #include "search/load/record_word.h"
 #include "tools/delivery/delivered_words.h"
 #include "tools/delivery/delivery_plan.h"
@@ -323,6 +325,106 @@ TEST_F(DeliveryLoad, SelectsAndConvertsAsDescribed) {
     EXPECT_EQ(progressSeen.front(), 5);
     EXPECT_EQ(std::count_if(progressSeen.begin(), progressSeen.end(), [](int p) { return p > 5 && p <= 25; }), 20);
     EXPECT_EQ(progressSeen.back(), 50);
+}
+
+
+// The statistics lines of a selection, by the description's names.
+std::string expectedStatistics(const delivery::Description &d, const ExpectedSelection &want) {
+    auto territory = [&](char level, const std::string &code) {
+        for (const auto &t : d.territories)
+            if (t.level == level && t.code == code) return fyn::statisticsName(t.name);
+        return std::string();
+    };
+    auto branchName = [&](const std::string &code) {
+        for (const auto &b : d.branches)
+            if (b.code == code) return fyn::statisticsName(b.name);
+        return std::string();
+    };
+    std::map<std::string, unsigned> groups;
+    for (const auto &w : want.listed) ++groups[w.substr(0, 12)];
+    std::string out;
+    for (const auto &[key, count] : groups) {
+        const std::string t6 = key.substr(0, 6);
+        std::string region = territory('1', t6);
+        if (region.empty()) region = territory('2', t6);
+        out += key.substr(0, 2) + ";" + territory('0', key.substr(0, 2)) + ";" + key.substr(0, 4) + ";" +
+               territory('1', key.substr(0, 4)) + ";" + t6 + ";" + region + ";" + key.substr(6, 2) + ";" +
+               branchName(key.substr(6, 2)) + ";" + key.substr(8, 4) + ";" + std::to_string(count) + "\r\n";
+    }
+    return out;
+}
+
+TEST_F(DeliveryLoad, StatisticsOfTheLoadAndNoneOfAnEarlierOne) {
+    auto d = delivery::scaleUp(sample(), 300, 5);
+    // A name with the statistics' separator.
+    for (auto &t : d.territories)
+        if (t.level == '0') t.name += "; СНГ"_cp866;
+    deliver(d);
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 1);
+    const auto want = expectedSelection(description_, plan_, "01.01.2000");
+    ASSERT_FALSE(want.listed.empty());
+    EXPECT_EQ(_FYN43(), 0);
+    const std::string stats = text("_fyn_stt.txt");
+    EXPECT_EQ(stats, expectedStatistics(description_, want));
+    EXPECT_NE(stats.find(dbe::cp866ToCp1251(", СНГ;"_cp866)), std::string::npos);
+    // "_fyn_nn" is gone; a second _FYN43 writes an empty file and cannot delete it.
+    EXPECT_TRUE(newRecordWords().empty());
+    EXPECT_EQ(_FYN43(), -1);
+    EXPECT_EQ(text("_fyn_stt.txt"), "");
+    // A later load in the same folder does not find the earlier statistics.
+    std::ofstream(dir.path() / "_fyn_stt.txt") << "01;old;0102;old;010201;old;03;old;2001;5\r\n";
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2100", nullptr), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyn_stt.txt"));
+}
+
+TEST_F(DeliveryLoad, NoNewRecordsWriteNoBatch) {
+    deliver(delivery::scaleUp(sample(), 40, 2));
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2100", nullptr), 1);
+    EXPECT_TRUE(newRecordWords().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fynt.nar"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyny.ADM"));
+    fyn::Dict fields("_fynk", fyn::kOpenReadOnly);
+    EXPECT_TRUE(fields.find("n0000000"));
+    EXPECT_EQ(_FYN43(), 0);
+    EXPECT_EQ(text("_fyn_stt.txt"), "");
+}
+
+TEST_F(DeliveryLoad, MissingInputsWriteNothing) {
+    deliver(delivery::scaleUp(sample(), 20, 2));
+    auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
+        return names;
+    };
+    const auto before = listing();
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "1.1.2000", nullptr), 0);
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "", nullptr), 0);
+    struct Case {
+        const char *file;
+    } cases[] = {{"fyn_data/_fynj.txt"}, {"fyn_data/_fynt.nar"}, {"fyn_data/_fyny.ADM"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto kept = dir.readBytes(c.file);
+        std::filesystem::remove(dir.path() / c.file);
+        EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 0);
+        EXPECT_EQ(listing(), before);
+        dir.writeBytes(c.file, kept);
+    }
+    // A highest record that is no number.
+    const auto kept = dir.readBytes("fyn_data/_fynj.txt");
+    dir.writeBytes("fyn_data/_fynj.txt", {'x', '\r', '\n'});
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 0);
+    dir.writeBytes("fyn_data/_fynj.txt", kept);
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 1);
+}
+
+TEST(DeliveryLoadText, LinesAndDates) {
+    EXPECT_EQ(fyn::dateAsYyyymmdd("05.03.2001"), "20010305");
+    EXPECT_EQ(fyn::dateAsYyyymmdd("05.03.01"), std::nullopt);
+    EXPECT_EQ(fyn::dateAsYyyymmdd("05.03.20a1"), std::nullopt);
+    EXPECT_EQ(fyn::splitListItems("a, b (c, d), e"), (std::vector<std::string>{"a", "b (c, d)", "e"}));
+    EXPECT_EQ(fyn::splitListItems("a,b"), (std::vector<std::string>{"a,b"}));
 }
 
 }  // namespace
