@@ -427,4 +427,87 @@ TEST(DeliveryLoadText, LinesAndDates) {
     EXPECT_EQ(fyn::splitListItems("a,b"), (std::vector<std::string>{"a,b"}));
 }
 
+
+// The rules delivery: one record per rule of the selection and the
+// conversion (examples/delivery/rules.json, each enterprise with a comment).
+TEST_F(DeliveryLoad, RulesDelivery) {
+    delivery::DescriptionError err;
+    auto d = delivery::readDescriptionFile(DBE_RULES_DELIVERY, err);
+    ASSERT_TRUE(d) << err.message;
+    deliver(*d);
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.1995", nullptr), 1);
+    EXPECT_EQ(text("_fynt.prt"), "0000003000000600000080000011");
+    std::vector<std::string> keys;
+    for (const auto &w : newRecordWords()) keys.push_back(w.substr(0, 12));
+    const std::vector<uint32_t> order = {0, 5, 4, 12, 13, 14, 9};
+    ASSERT_EQ(keys, (std::vector<std::string>{"010201031995", "010201032003", "010201051999", "010307052004",
+                                              "010307052004", "010307052004", "010307072003"}));
+    for (std::size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(newRecordWords()[k].substr(12), recordCode(order[k])) << k;
+
+    // The conversion rules, in the record's order: fields with a display
+    // order first (order, then running number), then the others by running
+    // number, then the branch words.
+    fyn::Dict words("_fyny", fyn::kOpenReadOnly);
+    auto file = dbe::openFile(base() + "_fynt.nar", "rb");
+    ASSERT_TRUE(file);
+    fyn::StdioRecordSource source(file);
+    fyn::RecordReader reader(source);
+    auto header = fyn::readRecordFileHeader(source);
+    ASSERT_TRUE(header);
+    auto recordWords = [&](uint32_t k) {
+        unsigned char code[6];
+        fyn::packRecCode(k, code);
+        std::vector<std::string> out;
+        if (reader.readRecord(*header->baseOf(0), code + 2) != 1) return out;
+        for (const auto &w : fyn::restoreRecordWords(reader.currentRecord(), 0, words).words) out.push_back(w.substr(3));
+        return out;
+    };
+    const std::vector<std::string> rules = {
+        "0Name Правила"_cp866,
+        "0Tel (095) 123-45-67",
+        "0Tel (095) 234-56-78",
+        "0Fax (095) 333-33-33",
+        "0SOBSTV Государственная"_cp866,
+        "0SOBSTV 9",
+        "0Ccm \x13. 4150",
+        "0BadF 1000",
+        "0DateR \x14/20010305",
+        "0NOMER_ANK 0000013",
+        "0KOD_OTR 05",
+        "0KOD_TERR 010307000100003",
+        "0DATE1 04.04.2004",
+        "0DateP \x14/19980305",
+        "0Servis Продукция и услуги"_cp866,
+        "0Prib \x11руб - 5315"_cp866,
+        "0LicBDat \x14/20030512",
+        "0LicBNum 77",
+        "0LicCDat \x14/19970201",
+        "0LicCVid серия АБ"_cp866,
+        "2Prd штучно"_cp866,
+        "0Keep y",
+        "0Pack \x14.20030201",
+        "7CommR Примечание: первое,\x01"_cp866,
+        "7CommR Примечание:второе (а, б),\x01"_cp866,
+        "7CommR Примечание:третье"_cp866,
+        "0Branch 034010000000 Станки металлорежущие"_cp866,
+    };
+    EXPECT_EQ(recordWords(3), rules);
+    EXPECT_EQ(recordWords(0), (std::vector<std::string>{"0Name Предприятие 1"_cp866, "0Tel (812) 111-11-11",
+                                                        "0Tel (812) 222-22-22", "0NOMER_ANK 0000001", "0KOD_OTR 03",
+                                                        "0KOD_TERR 010201000100001", "0DATE1 02.01.1995"}));
+    // Two KOD_OTR: listed once under the later one, both words kept.
+    auto two = recordWords(6);
+    EXPECT_EQ(std::count(two.begin(), two.end(), "0KOD_OTR 05") + std::count(two.begin(), two.end(), "0KOD_OTR 07"), 2);
+    // A word too long for the batch is refused and counted, the record keeps
+    // its other words; words past the running number 999 are counted.
+    EXPECT_EQ(recordWords(4), (std::vector<std::string>{"0Mng Руководитель"_cp866, "0NOMER_ANK 0000014",
+                                                        "0KOD_OTR 05", "0KOD_TERR 010307000100003",
+                                                        "0DATE1 04.04.2004"}));
+    EXPECT_EQ(fyn::loadState().conversion.wordsRefused, 1u);
+    EXPECT_EQ(recordWords(5).size(), 1000u);
+    EXPECT_EQ(fyn::loadState().conversion.wordsOverLimit, 6u);
+    std::fclose(file);
+}
+
 }  // namespace
