@@ -17,6 +17,7 @@
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
+#include "search/dataset/record_walk.h"
 #include "search/dataset/record_word_restore.h"
 #include "search/engine_fixture.h"
 #include "search/load/delivered_load.h"
@@ -28,6 +29,7 @@
 #include "tools/delivery/delivered_words.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
+#include "tools/delivery/load_fixtures.h"
 #include "tools/delivery/scale_up.h"
 
 using fyn::operator""_cp866;
@@ -508,6 +510,81 @@ TEST_F(DeliveryLoad, RulesDelivery) {
     EXPECT_EQ(recordWords(5).size(), 1000u);
     EXPECT_EQ(fyn::loadState().conversion.wordsOverLimit, 6u);
     std::fclose(file);
+}
+
+
+uint32_t boundaryRecords() {
+    const char *env = std::getenv("DBE_BOUNDARY_RECORDS");
+    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 8300u;
+}
+
+// Across the batch boundary: records 8191 and 8192 of the data set, the
+// second batch, and the classes of the record words by use.
+TEST_F(DeliveryLoad, BoundaryDeliveryAcrossTheBatch) {
+    const uint32_t records = std::max(boundaryRecords(), 8200u);
+    deliver(delivery::boundaryDescription(sample(), records));
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 1);
+    const auto want = expectedSelection(description_, plan_, "01.01.2000");
+    ASSERT_EQ(want.listed.size(), records);
+    EXPECT_EQ(fyn::loadState().conversion.batches, 2u);
+    expectConverted(want);
+    if (HasFailure()) return;
+
+    // Classes of segment 0: the texts used by most records are 0x80, then
+    // 0x81 down to the 16,384th, and a text used by one record is 0x82.
+    fyn::Dict words("_fyny", fyn::kOpenReadOnly);
+    ASSERT_TRUE(words.isOpen());
+    auto file = dbe::openFile(base() + "_fynt.nar", "rb");
+    fyn::StdioRecordSource source(file);
+    fyn::RecordReader records0(source);
+    auto header = fyn::readRecordFileHeader(source);
+    ASSERT_TRUE(header);
+    std::map<std::string, std::pair<uint32_t, unsigned char>> use;  // text: records, class
+    uint32_t highestNumber = 0;
+    for (uint32_t k = 0; k < 8192; ++k) {
+        unsigned char code[6];
+        fyn::packRecCode(k, code);
+        ASSERT_EQ(records0.readRecord(*header->baseOf(0), code + 2), 1);
+        for (uint32_t n : fyn::recordWordNumbers(records0.currentRecord())) highestNumber = std::max(highestNumber, n);
+        std::set<std::string> seen;
+        for (const auto &w : fyn::restoreRecordWords(records0.currentRecord(), 0, words).words) {
+            if (!seen.insert(w.substr(3)).second) continue;
+            auto &u = use[w.substr(3)];
+            ++u.first;
+            u.second = static_cast<unsigned char>(w[2]);
+        }
+    }
+    std::fclose(file);
+    EXPECT_GE(highestNumber, 0x4000u);  // word numbers of three bytes
+    uint32_t lowest80 = UINT32_MAX, highest81 = 0, lowest81 = UINT32_MAX, highest82 = 0;
+    std::size_t in80 = 0, in81 = 0, ranked = 0;
+    for (const auto &[t, u] : use) {
+        ranked += u.first > 1;
+        if (u.second == 0x80) lowest80 = std::min(lowest80, u.first), ++in80;
+        if (u.second == 0x81) highest81 = std::max(highest81, u.first), lowest81 = std::min(lowest81, u.first), ++in81;
+        if (u.second == 0x82) highest82 = std::max(highest82, u.first);
+    }
+    EXPECT_GT(ranked, 16384u);
+    EXPECT_LE(in80, 128u);
+    EXPECT_GE(in80, 120u);
+    EXPECT_GE(lowest80, highest81);
+    EXPECT_GE(lowest81, 2u);
+    EXPECT_LE(highest82, lowest81);
+    EXPECT_EQ(in80 + in81, 16384u - 1);  // the closing word takes one rank and is no record word
+    EXPECT_EQ(use["4PrdList Список ста двадцати девяти"_cp866].second, 0x80);
+    EXPECT_EQ(use["4PrdList Список одного"_cp866].second, 0x82);
+}
+
+TEST_F(DeliveryLoad, FewNewRecordsManySegments) {
+    deliver(delivery::multiSegmentDescription(sample(), 9000, 100, 50000));
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2001", nullptr), 1);
+    const auto want = expectedSelection(description_, plan_, "01.01.2001");
+    EXPECT_GE(want.listed.size(), 90u);
+    EXPECT_LE(want.listed.size(), 100u);
+    EXPECT_EQ(newRecordWords(), want.listed);
+    // Examined up to the end of the delivered segments, not to 50000.
+    EXPECT_EQ(fyn::loadState().selection.examined, 2u * 8192u);
+    expectConverted(want);
 }
 
 }  // namespace
