@@ -12,6 +12,7 @@
 #include <set>
 
 #include "common/code_pages.h"
+#include "common/little_endian.h"
 #include "common/system_files.h"
 #include "fyn1.h"
 #include "search/dataset/cp866_literal.h"
@@ -585,6 +586,63 @@ TEST_F(DeliveryLoad, FewNewRecordsManySegments) {
     // Examined up to the end of the delivered segments, not to 50000.
     EXPECT_EQ(fyn::loadState().selection.examined, 2u * 8192u);
     expectConverted(want);
+}
+
+
+// Damages the first record of the delivered block that holds record r: its
+// length reaches past the block, so no record of the block can be read.
+void damageDeliveredBlock(const fyn_test::TempFolder &dir, uint32_t r) {
+    auto bytes = dir.readBytes("fyn_data/_fynt.nar");
+    const uint32_t base = dbe::get32(bytes.data() + 2);  // segment 0: the base names the block offsets
+    const uint32_t block = dbe::get32(bytes.data() + base + 4 * (r / 32));
+    bytes[block] = 0xFF;
+    bytes[block + 1] = 0x7F;
+    dir.writeBytes("fyn_data/_fynt.nar", bytes);
+}
+
+TEST_F(DeliveryLoad, DamagedRecordsAreSkippedInTheSelection) {
+    deliver(delivery::scaleUp(sample(), 120, 3));
+    damageDeliveredBlock(dir, 40);
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.1990", nullptr), 1);
+    EXPECT_EQ(fyn::loadState().selection.unreadable, 32u);
+    for (const auto &w : newRecordWords()) {
+        uint32_t r = fyn::unpackRecCode(reinterpret_cast<const unsigned char *>(w.data() + 12));
+        EXPECT_TRUE(r < 32 || r >= 64) << r;
+    }
+    EXPECT_GT(newRecordWords().size(), 60u);
+}
+
+// A listed record that cannot be read when it is converted is written as a
+// record without words, so the records after it keep their places.
+TEST_F(DeliveryLoad, AnUnreadableListedRecordKeepsItsPlace) {
+    deliver(delivery::scaleUp(sample(), 120, 3));
+    fyn::LoadState &state = fyn::loadState();
+    state.selection = {};
+    state.conversion = {};
+    ASSERT_TRUE(state.delivered.open(base() + "fyn_data\\_fynt.nar"));
+    ASSERT_TRUE(state.deliveredWords.open("fyn_data\\_fyny", fyn::kOpenReadOnly));
+    ASSERT_EQ(fyn::buildProductBranchKeys(), 1);
+    ASSERT_EQ(fyn::loadDataSetConstants(), 1);
+    ASSERT_TRUE(state.fields.open("_fynk", fyn::kOpenWritable));
+    ASSERT_EQ(fyn::selectNewRecords(state, nullptr, nullptr, 119, "19900101"), 1);
+    state.delivered.close();
+    damageDeliveredBlock(dir, 40);
+    ASSERT_TRUE(state.delivered.open(base() + "fyn_data\\_fynt.nar"));
+    ASSERT_EQ(_FYN23(nullptr), 1);
+    state.delivered.close();
+    state.deliveredWords.close();
+    state.fields.close();
+
+    auto want = expectedSelection(description_, plan_, "01.01.1990");
+    EXPECT_EQ(state.conversion.unreadable, 32u);
+    DataSetReader reader(base());
+    ExpectedWords model(description_);
+    for (uint32_t k = 0; k < want.listed.size(); ++k) {
+        auto got = reader.words(k);
+        ASSERT_TRUE(got) << k;
+        const uint32_t r = want.listedRecords[k];
+        EXPECT_EQ(*got, r >= 32 && r < 64 ? std::vector<std::string>{} : model.of(*want.listedEnterprises[k])) << r;
+    }
 }
 
 }  // namespace
