@@ -20,6 +20,7 @@
 #include "search/load/dollar_key.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
+#include "tools/delivery/load_fixtures.h"
 #include "tools/delivery/scale_up.h"
 
 using fyn::operator""_cp866;
@@ -33,7 +34,8 @@ delivery::Description sample() {
     return d ? *d : delivery::Description{};
 }
 
-constexpr const char *kCutOff = "01.01.1990";
+// The cut-off date of a load, as yyyymmdd for the model.
+std::string cutOffYmd = "19900101";
 
 std::string key(const std::string &text) { return *fyn::makeDollarKey(text); }
 
@@ -52,7 +54,7 @@ bool isLoaded(const delivery::Enterprise &e) {
     const std::string year = e.date.substr(6, 4);
     if (year < "1990") return false;
     const std::string ymd = year + e.date.substr(3, 2) + e.date.substr(0, 2);
-    if (ymd <= "19900101") return false;
+    if (ymd <= cutOffYmd) return false;
     return e.kodTerr.size() >= 6 && digitsOf(e.kodTerr.substr(0, 6)).size() == 6;
 }
 
@@ -233,11 +235,12 @@ std::set<std::string> loadedTerms() {
 std::vector<int32_t> progressSeen;
 void noteProgress(int32_t p) { progressSeen.push_back(p); }
 
-class DeliveryLoad : public fyn_test::EngineTest {
+class LoadDriver : public fyn_test::EngineTest {
 protected:
     void deliver(const delivery::Description &d) {
         std::string error;
-        plan_ = delivery::planDelivery(d, error);
+        description_ = d;
+        plan_ = delivery::planDelivery(description_, error);
         ASSERT_TRUE(plan_) << error;
         ASSERT_TRUE(delivery::writeDelivery(*plan_, base(), error)) << error;
     }
@@ -248,15 +251,19 @@ protected:
             if (entry.is_regular_file()) out[entry.path().filename().string()] = dir.readBytes(entry.path().filename().string());
         return out;
     }
+    // everyKind: the description reaches every kind of term.
+    void expectIndexOfLoad(const delivery::Description &d, const std::string &cutOff, bool everyKind);
     std::optional<delivery::DeliveryPlan> plan_;
+    delivery::Description description_;
 };
 
-// Enterprises across the first segment boundary of the data set.
-TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
-    auto d = delivery::scaleUp(sample(), 8400, 12);
+// Loads a description with a cut-off date (dd.mm.yyyy) and compares the
+// index with the description.
+void LoadDriver::expectIndexOfLoad(const delivery::Description &d, const std::string &cutOff, bool everyKind) {
     deliver(d);
+    cutOffYmd = cutOff.substr(6, 4) + cutOff.substr(3, 2) + cutOff.substr(0, 2);
     progressSeen.clear();
-    ASSERT_EQ(_FYN28(kCutOff, noteProgress), 1);
+    ASSERT_EQ(_FYN28(cutOff.c_str(), noteProgress), 1);
     TermPostings expected = expectedPostings(d);
     std::set<std::string> expectedTerms;
     std::map<std::string, int> perTag;
@@ -265,8 +272,10 @@ TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
         ++perTag[tagOfTerm(term)];
     }
     // The description reaches the group terms and every kind of link.
-    for (const char *tag : {"0Servis", "2Servis", "4Servis", "6Servis", "8Servis", "Addr1", "Addr2", "Branch"})
-        EXPECT_GT(perTag[tag], 0) << tag;
+    if (everyKind) {
+        for (const char *tag : {"0Servis", "2Servis", "4Servis", "6Servis", "8Servis", "Addr1", "Addr2", "Branch"})
+            EXPECT_GT(perTag[tag], 0) << tag;
+    }
     EXPECT_EQ(loadedTerms(), expectedTerms);
     auto loaded = loadedPostings();
     for (const auto &[term, nomers] : expected) {
@@ -297,7 +306,7 @@ TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
         }
         expectedTree.insert(word);
     }
-    EXPECT_FALSE(expectedTree.empty());
+    EXPECT_EQ(expectedTree.empty(), !everyKind);
     EXPECT_EQ(fyn_test::dictionaryWordSet("_fynpp"), expectedTree);
 
     // Progress: 0 first, 100 last, and every step's value on the way.
@@ -308,7 +317,18 @@ TEST_F(DeliveryLoad, TheIndexHoldsWhatTheDescriptionSays) {
         EXPECT_NE(std::find(progressSeen.begin(), progressSeen.end(), p), progressSeen.end()) << p;
 }
 
-TEST_F(DeliveryLoad, ASecondLoadGivesTheSameFilesAndAReindexTheSameIndex) {
+// Enterprises across the first segment boundary of the data set.
+TEST_F(LoadDriver, TheIndexHoldsWhatTheDescriptionSays) {
+    expectIndexOfLoad(delivery::scaleUp(sample(), 8400, 12), "01.01.1990", true);
+}
+
+// The boundary delivery: two batches, many shared texts, three-byte word
+// numbers.
+TEST_F(LoadDriver, TheIndexOfTheBoundaryDelivery) {
+    expectIndexOfLoad(delivery::boundaryDescription(sample(), 8300), "01.01.2000", false);
+}
+
+TEST_F(LoadDriver, ASecondLoadGivesTheSameFilesAndAReindexTheSameIndex) {
     auto d = sample();
     deliver(d);
     ASSERT_EQ(_FYN28("15.06.1999", nullptr), 1);
@@ -343,7 +363,7 @@ TEST_F(DeliveryLoad, ASecondLoadGivesTheSameFilesAndAReindexTheSameIndex) {
     EXPECT_EQ(load, reindex);
 }
 
-TEST_F(DeliveryLoad, BadInputLeavesTheEarlierDataSet) {
+TEST_F(LoadDriver, BadInputLeavesTheEarlierDataSet) {
     deliver(sample());
     ASSERT_EQ(_FYN28("15.06.1999", nullptr), 1);
     const auto before = dataSetFiles();
@@ -376,7 +396,7 @@ void stopAtTheKeys(int32_t p) {
     if (p == 42) fyn::dataSetState().stopFlag = 1;
 }
 
-TEST_F(DeliveryLoad, AStoppedLoadLeavesNoDataSet) {
+TEST_F(LoadDriver, AStoppedLoadLeavesNoDataSet) {
     deliver(sample());
     EXPECT_EQ(_FYN28("15.06.1999", stopAtTheKeys), 0);
     fyn::dataSetState().stopFlag = 0;
@@ -386,7 +406,7 @@ TEST_F(DeliveryLoad, AStoppedLoadLeavesNoDataSet) {
     EXPECT_EQ(_FYN28("15.06.1999", nullptr), 1);
 }
 
-TEST_F(DeliveryLoad, AnArchiveCannotBeLoadedYet) {
+TEST_F(LoadDriver, AnArchiveCannotBeLoadedYet) {
     deliver(sample());
     std::ofstream(dir.path() / "fyn_data" / "_fyn.ini") << "archive\\\r\n";
     EXPECT_EQ(_FYN28("15.06.1999", nullptr), 0);
