@@ -18,6 +18,7 @@
 #include "search/engine_fixture.h"
 #include "search/index_dump.h"
 #include "search/load/dollar_key.h"
+#include "search/load/load_state.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
 #include "tools/delivery/load_fixtures.h"
@@ -404,6 +405,18 @@ TEST_F(LoadDriver, AStoppedLoadLeavesNoDataSet) {
         EXPECT_FALSE(std::filesystem::exists(dir.path() / file)) << file;
     // The delivery itself is still there: the load can run again.
     EXPECT_EQ(_FYN28("15.06.1999", nullptr), 1);
+}
+
+// A delivery of more new records than postings can name is refused before
+// any record is written. Large: run with DBE_LOAD_LIMIT_TEST=1.
+TEST_F(LoadDriver, MoreNewRecordsThanTheDataSetHoldsAreRefused) {
+    if (!std::getenv("DBE_LOAD_LIMIT_TEST")) GTEST_SKIP() << "set DBE_LOAD_LIMIT_TEST=1";
+    deliver(delivery::boundaryDescription(sample(), (1u << 18) + 1));
+    EXPECT_EQ(_FYN28("01.01.2000", nullptr), 0);
+    EXPECT_EQ(fyn::loadState().selection.listed, (1u << 18) + 1);
+    EXPECT_EQ(fyn::loadState().conversion.batches, 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fynt.nar"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyny.ADM"));
 }
 
 TEST_F(LoadDriver, AnArchiveCannotBeLoadedYet) {
