@@ -26,6 +26,10 @@ inline constexpr uint32_t kSegmentShift = 13;
 inline constexpr uint32_t kRecordsPerBlock = 32;
 inline constexpr uint32_t kBlocksPerSegment = kRecordsPerSegment / kRecordsPerBlock;  // 256
 
+// Words that keep only bytes 1..4 of a record code (postings, the forward
+// index) name records below 2^18: a data set holds at most this many.
+inline constexpr uint32_t kMaxPostedRecords = 1u << 18;
+
 // Length of a record code without its zero byte.
 inline constexpr int kRecordCodeLength = 5;
 // Byte of the record code where the index in the segment begins.

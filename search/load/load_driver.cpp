@@ -30,9 +30,6 @@ using dbe::operator""_cp1251;
 
 namespace {
 
-// Postings keep four bytes of a record code: records below 2^18.
-constexpr uint32_t kMaxLoadedRecords = kMaxIndexedSegments * kRecordsPerSegment;
-
 constexpr const char *kLoadCaption = "_FYN28";
 
 void report(const char *textCp1251) { dbe::showMessage(textCp1251, kLoadCaption, dbe::kStyleError); }
@@ -59,10 +56,8 @@ int loadIntoBaseFolder(DataSetState &state, std::string_view date, const Progres
     removeDerivedFiles(base);
     LoadState &load = loadState();
     int result = loadDelivery(load, date, progress.routine());
-    if (result == 1 && load.selection.listed > kMaxLoadedRecords) {
-        report("В поставке больше записей, чем может вместить набор данных (262144)"_cp1251);
-        result = 0;
-    }
+    if (result != 1 && load.selection.listed > kMaxPostedRecords)
+        report("В поставке больше новых записей, чем может вместить набор данных (262144)"_cp1251);
     if (result == 1 && !progress.stopped()) result = buildLoadedIndex(state, progress);
     else result = 0;
     if (result != 1) removeDerivedFiles(base);
@@ -71,7 +66,9 @@ int loadIntoBaseFolder(DataSetState &state, std::string_view date, const Progres
 
 }  // namespace fyn
 
-FYN_API int32_t _FYN28(const char *date, void (*progress)(int32_t)) {
+FYN_API int32_t _FYN28(const char *date, fyn_progress_fn progress) {
     fyn::DataSetState &state = fyn::dataSetState();
+    // A stop asked of an earlier operation does not end this one.
+    state.stopFlag = 0;
     return fyn::loadIntoBaseFolder(state, date ? date : "", fyn::Progress(progress, &state.stopFlag));
 }

@@ -83,7 +83,9 @@ int reindexDataFolder(DataSetState &state, std::string_view folderName, const Pr
 
 }  // namespace fyn
 
-FYN_API int32_t _FYN68(const char *folderName, void (*progress)(int32_t)) {
+FYN_API int32_t _FYN68(const char *folderName, fyn_progress_fn progress) {
     fyn::DataSetState &state = fyn::dataSetState();
+    // A stop asked of an earlier operation does not end this one.
+    state.stopFlag = 0;
     return fyn::reindexDataFolder(state, folderName ? folderName : "", fyn::Progress(progress, &state.stopFlag));
 }

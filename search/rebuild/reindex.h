@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "search/dataset/data_set_state.h"
+#include "search/dataset/record_code.h"
 #include "search/load/index_build.h"
 
 namespace fyn {
 
 // Postings and the forward index keep four bytes of a record code, which
 // reach records below 2^18: 32 segments of 8192 records.
-inline constexpr uint32_t kMaxIndexedSegments = 32;
+inline constexpr uint32_t kMaxIndexedSegments = kMaxPostedRecords / kRecordsPerSegment;
 bool recordCountFitsPostings(const RecordFileHeader &header);
 
 // Removes "_fyni", "_fyns" and "_fynn" of a folder.
