@@ -29,7 +29,8 @@ fyn_test::DataSetDescription sample(uint32_t records = 40) {
     d.fields = {{"Name", '0', '1', 0, true},     {"Addr", '0', '1', 1, true},
                 {"Branch", '0', '1', -1, true},  {"KOD_TERR", '0', '1', 2, true},
                 {"Tel", '0', '8', 3, true},      {"Note", '3', '3', 250, false},
-                {"Empty", '0', '1', 5, true}};
+                {"Empty", '0', '1', 5, true},    {"Empty2", '0', '1', -1, true},
+                {"Zlast", '0', '1', -1, true}};
     for (uint32_t r = 0; r < records; ++r) {
         fyn_test::BuiltRecord rec;
         rec.values = {{"Name", "Firm " + std::to_string(r)},
@@ -45,6 +46,8 @@ fyn_test::DataSetDescription sample(uint32_t records = 40) {
     d.territoryTree = {"001 Russia", "10103 Moscow region", "2010307 Moscow", "10102 North",
                        "2010201 Petersburg", "10109 Far"};
     d.digitTexts = {"t0 (495) 123", "t0 812 3456 7 ", "t0 495 2345 ", "t0 12 34 ", "t0 77 1"};
+    // A last term of a field without postings, a term of no field.
+    d.extraIndexWords = {fyn_test::termKey("Name", "Zzz unposted"), fyn_test::termKey("Unlisted", "x")};
     return d;
 }
 
@@ -102,7 +105,9 @@ TEST_F(DataSetOpen, OpensWithTheExpectedCountsAndBuildsTheForwardIndex) {
     EXPECT_FALSE(s.dictionaries.userChanges.isOpen());
 
     // Segment f of "_fynn" holds field code + record code + term of every
-    // record's value of field f; a field without terms has the placeholder.
+    // record's value of field f; a field without terms has the placeholder,
+    // also two in a row ("Empty", "Empty2") and the last ("Zlast"), and the
+    // fields after them keep their segments.
     auto desc = sample();
     std::vector<std::set<std::string>> expected(built.fieldNumber.size());
     for (uint32_t r = 0; r < desc.records.size(); ++r)
