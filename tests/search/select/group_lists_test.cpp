@@ -162,6 +162,19 @@ TEST_F(GroupLists, ListsAndCountsOfRandomGroupsMatchTheModel) {
     }
 }
 
+TEST_F(GroupLists, WithoutTheSavedFullListsTheListsAreEmpty) {
+    auto desc = sample({{1, {0, 1, 2}}});
+    desc.territoryTree.clear();
+    auto built = fyn_test::writeDataSet(base(), "", desc);
+    makeDictionary("_fynr", {"001 stale"});
+    ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
+    EXPECT_EQ(wordsOf("_fynr"), std::set<std::string>{});
+    EXPECT_EQ(wordsOf("_fynp"), wordsOf("_fynpp"));
+    ASSERT_EQ(_FYN58(1), 1);
+    EXPECT_EQ(wordsOf("_fynr"), std::set<std::string>{});
+    EXPECT_EQ(_FYN119("0", 0), 0);
+}
+
 TEST_F(GroupLists, LongestValueAndRecordCountWord) {
     auto desc = sample({});
     desc.extraFieldWords = {"nrecords"};  // an "n" word that is no count
