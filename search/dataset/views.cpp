@@ -103,9 +103,11 @@ FYN_API int32_t _FYN12(const char *viewName) {
 }
 
 FYN_API int32_t _FYN12new(const char *newViewName, const char *oldViewName) {
-    fyn::Dict newView(fyn::hostText(newViewName), fyn::kOpenWritable);
+    // The old view first, so that a missing one leaves no new view behind.
     fyn::Dict oldView(fyn::hostText(oldViewName), fyn::kOpenReadOnly);
-    if (!newView.isOpen() || !oldView.isOpen()) return 0;
+    if (!oldView.isOpen()) return 0;
+    fyn::Dict newView(fyn::hostText(newViewName), fyn::kOpenWritable);
+    if (!newView.isOpen()) return 0;
     for (const fyn::ViewField &f : fyn::currentViewFields(fyn::dataSetState().dictionaries.fields)) {
         fyn::WordRange shown = oldView.range(f.tag + "$");
         if (!shown.empty() && shown.first == shown.last) newView.add(f.word);

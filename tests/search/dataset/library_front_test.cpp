@@ -138,6 +138,7 @@ TEST_F(LibraryFront, Views) {
     EXPECT_EQ(wordsOf("all"), (std::set<std::string>{"Name title$Name 010", "Addr title$Addr 010",
                                                      "Code title$Code 200"}));
     EXPECT_EQ(_FYN12new("new2", "missing"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "new2.ADM"));
 }
 
 TEST_F(LibraryFront, RemovingTheChangesOfAFieldRemovesAllWordsOfItsRecords) {
