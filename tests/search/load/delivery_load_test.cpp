@@ -442,9 +442,9 @@ TEST_F(DeliveryLoad, RulesDelivery) {
     EXPECT_EQ(text("_fynt.prt"), "0000003000000600000080000011");
     std::vector<std::string> keys;
     for (const auto &w : newRecordWords()) keys.push_back(w.substr(0, 12));
-    const std::vector<uint32_t> order = {0, 5, 4, 12, 13, 14, 9};
+    const std::vector<uint32_t> order = {0, 5, 4, 12, 13, 14, 15, 9};
     ASSERT_EQ(keys, (std::vector<std::string>{"010201031995", "010201032003", "010201051999", "010307052004",
-                                              "010307052004", "010307052004", "010307072003"}));
+                                              "010307052004", "010307052004", "010307052004", "010307072003"}));
     for (std::size_t k = 0; k < order.size(); ++k)
         EXPECT_EQ(newRecordWords()[k].substr(12), recordCode(order[k])) << k;
 
@@ -500,13 +500,17 @@ TEST_F(DeliveryLoad, RulesDelivery) {
                                                         "0Tel (812) 222-22-22", "0NOMER_ANK 0000001", "0KOD_OTR 03",
                                                         "0KOD_TERR 010201000100001", "0DATE1 02.01.1995"}));
     // Two KOD_OTR: listed once under the later one, both words kept.
-    auto two = recordWords(6);
+    auto two = recordWords(7);
     EXPECT_EQ(std::count(two.begin(), two.end(), "0KOD_OTR 05") + std::count(two.begin(), two.end(), "0KOD_OTR 07"), 2);
-    // A word too long for the batch is refused and counted, the record keeps
-    // its other words; words past the running number 999 are counted.
-    EXPECT_EQ(recordWords(4), (std::vector<std::string>{"0Mng Руководитель"_cp866, "0NOMER_ANK 0000014",
+    // A name as long as a delivered word may be is kept whole; an amount
+    // word that the conversion makes too long for the engine (its unit is a
+    // shared text of the delivery) is refused and counted, and the record
+    // keeps its other words. Words past the running
+    // number 999 are counted.
+    EXPECT_EQ(recordWords(4).front(), "0Name " + std::string(205, 'A'));
+    EXPECT_EQ(recordWords(6), (std::vector<std::string>{"0Name Длинный список"_cp866, "0NOMER_ANK 0000016",
                                                         "0KOD_OTR 05", "0KOD_TERR 010307000100003",
-                                                        "0DATE1 04.04.2004"}));
+                                                        "0DATE1 04.04.2004", "5Prd Изделие :"_cp866}));
     EXPECT_EQ(fyn::loadState().conversion.wordsRefused, 1u);
     EXPECT_EQ(recordWords(5).size(), 1000u);
     EXPECT_EQ(fyn::loadState().conversion.wordsOverLimit, 6u);
