@@ -577,6 +577,7 @@ TEST_F(DeliveryLoad, BoundaryDeliveryAcrossTheBatch) {
     EXPECT_LE(highest82, lowest81);
     EXPECT_EQ(in80 + in81, 16384u - 1);  // the closing word takes one rank and is no record word
     EXPECT_EQ(use["4PrdList Список ста двадцати девяти"_cp866].second, 0x80);
+    EXPECT_EQ(use["4PrdList Список ста двадцати восьми"_cp866].second, 0x80);
     EXPECT_EQ(use["4PrdList Список одного"_cp866].second, 0x82);
 }
 
@@ -657,6 +658,28 @@ TEST_F(DeliveryLoad, SelectionHelpersAreReleasedFromTheSystemFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "5atmp.ADM"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "5btmp.ADM"));
     EXPECT_EQ(_FYN44(), 1);
+}
+
+
+// Text lines lose only their line ends: an LF-only line, a last line without
+// one and a line of one character keep every character.
+TEST_F(DeliveryLoad, ConstantLinesAndTheArchiveLink) {
+    const std::string constants = "0Name 010 Name\r\nkpName=0001\nx\r\nvSOBSTV 1$A";
+    dir.writeBytes("_fyndat.txt", std::vector<unsigned char>(constants.begin(), constants.end()));
+    std::filesystem::create_directories(dir.path() / "fyn_data");
+    makeDictionary("fyn_data\\_fynh", {"t0ABC", "0Other 010"});
+    ASSERT_EQ(fyn::loadDataSetConstants(), 1);
+    fyn::Dict fields("_fynk", fyn::kOpenReadOnly);
+    for (const char *w : {"0Name 010 Name", "pName=0001", "x", "vSOBSTV 1$A", "0Other 010"})
+        EXPECT_TRUE(fields.find(w)) << w;
+    EXPECT_EQ(fields.range("").size(), 5);
+    fyn::Dict digits("_fynh", fyn::kOpenReadOnly);
+    EXPECT_TRUE(digits.find("ABC"));
+
+    EXPECT_EQ(fyn::readArchiveLink(base()), std::nullopt);
+    const std::string ini = "D:\\archive\\  \r\nsecond line\r\n";
+    dir.writeBytes("fyn_data/_fyn.ini", std::vector<unsigned char>(ini.begin(), ini.end()));
+    EXPECT_EQ(fyn::readArchiveLink(base()), "D:\\archive\\");
 }
 
 }  // namespace
