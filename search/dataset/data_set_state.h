@@ -1,15 +1,20 @@
 // The module-wide state of the search engine's data set: one data set at a
-// time, its folder prefix, the dictionaries open on it and what the field
-// look-ups leave behind for their callers.
+// time, its folder prefix, the dictionaries open on it, the record file,
+// the tables built at open, the host's settings and what the field look-ups
+// leave behind for their callers.
 //
 // The operations that open and close the data set fill the handles; every
 // handle is a Dict, so a closed dictionary is -1 and never a stale slot.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "search/dataset/dictionary_handle.h"
+#include "search/dataset/record_reader.h"
 
 namespace fyn {
 
@@ -22,6 +27,10 @@ struct DataSetDictionaries {
     Dict index;          // "_fyni"
     Dict currentGroup;   // "_fynm"
     Dict forwardIndex;   // "_fynn"
+    Dict savedGroups;    // "_fyng", opened and closed by the group operations
+    Dict productTexts;   // "_fynv", the product dictionary of the record texts
+    Dict selection;      // "_tt_tmp", the current selection
+    Dict groupTerms;     // "_ss_tmp", the group's terms of one field
 };
 
 // What the field look-ups leave for their callers.
@@ -37,11 +46,84 @@ struct FieldLookupResult {
     unsigned char fieldValueLead = 0;
 };
 
+// The host's switches (each 0 at load).
+struct HostSettings {
+    int32_t stopFlag = 0;       // 1 stops the long loops of a selection
+    int32_t prdDetails = 0;     // record texts: product details
+    int32_t addressFormat = 0;  // record texts: 1 = envelope addresses
+    int32_t nameFormat = 0;     // record texts: 1 = manager's name in the dative
+    // Term number of the first term of the field's first level, as the last
+    // selection left it (0 before any).
+    int32_t termBase = 0;
+};
+
+// Number of selection marks: one per record of a segment.
+inline constexpr std::size_t kSelectionMarkCount = 8192;
+
+// The state of the selections, reset at every open.
+struct SelectionState {
+    Dict helperA;          // "5atmp"
+    Dict resultWords;      // "5btmp", the result dictionary of the query
+    Dict names;            // the query's name dictionary (opened by the query start)
+    int32_t queryLevel = 0;
+    // Mode character of the current condition ('0': postings carry the level).
+    char conditionMode = 0;
+    std::unique_ptr<std::array<uint32_t, kSelectionMarkCount>> marks =
+        std::make_unique<std::array<uint32_t, kSelectionMarkCount>>();
+
+    void reset() {
+        helperA.close();
+        resultWords.close();
+        names.close();
+        queryLevel = 0;
+        conditionMode = 0;
+        marks->fill(0);
+    }
+};
+
+// Closes a stdio stream at the end of its owner's life.
+struct StreamCloser {
+    void operator()(std::FILE *f) const {
+        if (f) std::fclose(f);
+    }
+};
+using OwnedStream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// The field table of the record texts: slot n holds the kind digit, the tag
+// and a blank of the field with display order n (empty when unused).
+inline constexpr std::size_t kFieldTableSlots = 200;
+// A slot of the format holds 25 bytes with its terminator: kind digit,
+// blank and a tag of at most 22 characters.
+inline constexpr std::size_t kFieldTableMaxTag = 22;
+
 struct DataSetState {
     std::string folderPrefix;   // data folder name and a backslash, or empty
     std::string fullPrefix;     // the buffer _FYN131 hands out
     DataSetDictionaries dictionaries;
     FieldLookupResult fieldLookup;
+
+    // The open record file, its segment count and segment bases; 0 segments
+    // while no data set is open.
+    OwnedStream recordFile;
+    RecordFileHeader recordHeader;
+    int32_t segmentCount = 0;
+
+    std::array<std::string, kFieldTableSlots> fieldTable;
+    int32_t shownFieldCount = 0;
+
+    // 1 while "_fynq" is open read-only, 0 while an operation holds it open
+    // for writing.
+    int32_t userDataReadOnly = 1;
+
+    // Product kinds met by the last branch list build (digits 0 to 9).
+    std::array<bool, 10> productKindSeen{};
+
+    HostSettings settings;
+    SelectionState selection;
+
+    // The last record text (_FYN04), also the key list of _PQ14: valid
+    // until the next call of either.
+    std::string recordTextBuffer;
 };
 
 DataSetState &dataSetState();

@@ -1,0 +1,279 @@
+#include "search/dataset/record_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "search/dataset/dative_name.h"
+#include "search/dataset/envelope_address.h"
+#include "search/dataset/number_code.h"
+#include "search/dataset/number_value_decode.h"
+#include "search/dataset/record_code.h"
+#include "search/dataset/record_reader.h"
+#include "search/dataset/record_word_restore.h"
+#include "search/load/record_word.h"
+#include "search/load/value_encodings.h"
+
+namespace fyn {
+
+namespace {
+
+constexpr char kKindShown = '0';
+constexpr const char *kBlankValue = " ";
+constexpr char kHideByte = 0x03;
+// The user's value words: "0", seven digits, then the kind digit.
+constexpr std::size_t kUserWordKindAt = 8;
+
+// Tags of the product group fields, after which "Prd" words are product
+// details.
+constexpr std::string_view kProductGroupTags[] = {"Use", "Exp", "Imp", "Ass", "Add", "Servis"};
+constexpr std::string_view kProductTag = "Prd";
+constexpr std::string_view kAddressTag = "Addr";
+constexpr std::string_view kManagerTag = "Mng";
+
+struct WordParts {
+    char kind;
+    std::string tag;
+    std::string value;
+};
+
+std::optional<WordParts> splitWord(std::string_view text) {
+    const std::size_t blank = text.find(' ', 1);
+    if (text.size() < 3 || blank == std::string_view::npos || blank == 1) return std::nullopt;
+    return WordParts{text[0], std::string(text.substr(1, blank - 1)), std::string(text.substr(blank + 1))};
+}
+
+std::string_view separatorOfKind(char kind) {
+    switch (kind) {
+        case '3': return ", ";
+        case '2':
+        case '5': return " ";
+        case '8': return "$";
+        default: return "; ";  // "0" ("9", "6"), "7" ("4") and others
+    }
+}
+
+// The tag of a field table slot (kind digit, tag, blank), or empty.
+std::string_view slotTag(const std::string &slot) {
+    if (slot.size() < 3 || slot.back() != ' ') return {};
+    return std::string_view(slot).substr(1, slot.size() - 2);
+}
+
+// The last two blank-separated parts of a value.
+std::string lastTwoParts(std::string_view value) {
+    std::size_t end = value.size();
+    while (end > 0 && value[end - 1] == ' ') --end;
+    std::size_t at = end;
+    for (int blanks = 0; at > 0; --at) {
+        if (value[at - 1] == ' ' && ++blanks == 2) break;
+    }
+    return std::string(value.substr(at, end - at));
+}
+
+bool hasContent(const std::string &value) { return value.find_first_not_of(' ') != std::string::npos; }
+
+class Composer {
+public:
+    explicit Composer(const RecordTextContext &context) : context_(context) {}
+
+    void addWord(std::string_view stored) {
+        auto parts = splitWord(decodeNumberValue(stored));
+        if (!parts) return;
+        WordParts &w = *parts;
+        placeInFieldTable(w.tag);
+        if (hasUserValues(w.tag)) {
+            emitUserValues(w.tag);
+            return;
+        }
+        if (context_.productFilter && !context_.productFilter(w.tag)) return;
+        if (std::find(std::begin(kProductGroupTags), std::end(kProductGroupTags), w.tag) !=
+            std::end(kProductGroupTags))
+            afterProductGroup_ = true;
+        if (context_.options.prdDetails == 1 && afterProductGroup_ && w.tag == kProductTag) {
+            w.kind = kKindProduct;
+            w.value = lastTwoParts(w.value);
+        }
+        appendValue(w);
+    }
+
+    RecordText finish() {
+        for (std::size_t i = 0; i < shownSlots(); ++i) emitShownSlot(i);
+        for (TextPair &pair : text_) rewriteForFormats(pair);
+        return std::move(text_);
+    }
+
+private:
+    std::size_t shownSlots() const {
+        return std::min<std::size_t>(static_cast<std::size_t>(std::max(context_.shownFieldCount, 0)), kFieldTableSlots);
+    }
+
+    // Moves to the slot of the tag, listing the shown fields passed on the
+    // way. A tag without a slot from here on leaves the place as it is.
+    void placeInFieldTable(std::string_view tag) {
+        if (!context_.fieldTable) return;
+        const auto &table = *context_.fieldTable;
+        std::size_t match = slot_;
+        while (match < kFieldTableSlots && slotTag(table[match]) != tag) ++match;
+        if (match == kFieldTableSlots) return;
+        for (std::size_t i = slot_; i < match; ++i) emitShownSlot(i);
+        shown_[match] = true;
+        slot_ = match;
+    }
+
+    void emitShownSlot(std::size_t i) {
+        if (!context_.fieldTable || shown_[i]) return;
+        const std::string &slot = (*context_.fieldTable)[i];
+        if (slot.empty() || slot[0] != kKindShown || slotTag(slot).empty()) return;
+        shown_[i] = true;
+        const std::string tag(slotTag(slot));
+        if (hasUserValues(tag)) emitUserValues(tag);
+        else pushPair(tag, kBlankValue);
+    }
+
+    bool hasUserValues(std::string_view tag) const {
+        return std::any_of(context_.userValues.begin(), context_.userValues.end(),
+                           [&](const TextPair &p) { return p.tag == tag; });
+    }
+
+    void emitUserValues(const std::string &tag) {
+        if (std::find(userTagsDone_.begin(), userTagsDone_.end(), tag) != userTagsDone_.end()) return;
+        userTagsDone_.push_back(tag);
+        for (const TextPair &p : context_.userValues)
+            if (p.tag == tag) pushPair(p.tag, p.value);
+    }
+
+    void pushPair(std::string tag, std::string value) {
+        text_.push_back({std::move(tag), std::move(value)});
+        runOpen_ = false;
+    }
+
+    void appendValue(const WordParts &w) {
+        std::string value = w.value;
+        std::replace(value.begin(), value.end(), kHideByte, ' ');
+        const bool continuation = !value.empty() && value[0] == kContinuationMark;
+        if (continuation) value.erase(0, 1);
+        if (runOpen_ && text_.back().tag == w.tag) {
+            std::string &joined = text_.back().value;
+            if (!runContinued_) joined.append(separatorOfKind(w.kind));
+            joined.append(value);
+        } else {
+            pushPair(w.tag, value);
+            runOpen_ = true;
+        }
+        std::string &current = text_.back().value;
+        runContinued_ = !current.empty() && current.back() == kContinuedMark;
+        if (runContinued_) {
+            current.back() = ' ';
+            if (current.size() >= 2 && current[current.size() - 2] == ',') current[current.size() - 2] = ';';
+        }
+    }
+
+    void rewriteForFormats(TextPair &pair) const {
+        if (!hasContent(pair.value)) return;
+        if (context_.options.addressFormat == 1 && pair.tag == kAddressTag) {
+            pair.value = envelopeAddress(splitAddressParts(pair.value));
+        } else if (context_.options.nameFormat == 1 && pair.tag == kManagerTag) {
+            std::string dative = toDative(std::string(kManagerTag) + " " + pair.value);
+            if (!dative.empty()) pair.value = std::move(dative);
+        }
+    }
+
+    const RecordTextContext &context_;
+    RecordText text_;
+    std::array<bool, kFieldTableSlots> shown_{};
+    std::size_t slot_ = 0;
+    std::vector<std::string> userTagsDone_;
+    bool runOpen_ = false;
+    bool runContinued_ = false;
+    bool afterProductGroup_ = false;
+};
+
+std::string userWordPrefix(uint32_t record) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "0%07u", record);
+    return digits;
+}
+
+}  // namespace
+
+RecordText composeRecordText(const std::vector<std::string> &words, const RecordTextContext &context) {
+    Composer composer(context);
+    for (const std::string &w : words) composer.addWord(w);
+    return composer.finish();
+}
+
+RecordText userValuesOfWords(const std::vector<std::string> &userWords) {
+    RecordText out;
+    for (std::string_view w : userWords) {
+        if (w.size() <= kUserWordKindAt + 1 || w[0] != '0') continue;
+        const std::size_t blank = w.find(' ', kUserWordKindAt + 1);
+        if (blank == std::string_view::npos || blank == kUserWordKindAt + 1) continue;
+        out.push_back({std::string(w.substr(kUserWordKindAt + 1, blank - kUserWordKindAt - 1)),
+                       std::string(w.substr(blank + 1))});
+    }
+    return out;
+}
+
+std::string recordTextBuffer(const RecordText &text) {
+    std::string out;
+    for (const TextPair &p : text) {
+        out.append(p.tag);
+        out.push_back('\0');
+        out.append(p.value);
+        out.push_back('\0');
+    }
+    out.push_back('\0');
+    return out;
+}
+
+std::optional<uint32_t> parseRecordNumber(std::string_view text) {
+    // Record numbers are kept in seven digits and in record codes; 2^27 is
+    // far beyond both.
+    constexpr uint32_t kLimit = 1u << 27;
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    uint32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (n >= kLimit) return std::nullopt;
+    return n;
+}
+
+std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
+    const uint32_t segment = segmentOfRecord(record);
+    auto base = state.recordHeader.baseOf(segment);
+    if (!state.recordFile || !base) return std::nullopt;
+    StdioRecordSource source(state.recordFile.get());
+    RecordReader reader(source);
+    unsigned char code[6];
+    packRecCode(record, code);
+    if (!reader.readRecord(*base, code + kRecordCodeIndexByte)) return std::nullopt;
+
+    const RestoredRecord restored = restoreRecordWords(reader.currentRecord(), segment, state.dictionaries.recordWords);
+    if (restored.status >= kStatusEmpty) return RecordText{};
+    std::vector<std::string> words;
+    words.reserve(restored.words.size());
+    for (const std::string &w : restored.words)
+        if (w.size() > static_cast<std::size_t>(kLeadingByteCount)) words.push_back(w.substr(kLeadingByteCount));
+
+    RecordTextContext context;
+    context.fieldTable = &state.fieldTable;
+    context.shownFieldCount = state.shownFieldCount;
+    context.options = {state.settings.addressFormat, state.settings.nameFormat, state.settings.prdDetails};
+    const Dict &user = state.dictionaries.userChanges;
+    if (user.isOpen()) {
+        std::vector<std::string> userWords;
+        const WordRange r = user.range(userWordPrefix(record));
+        for (int32_t n = r.first; n <= r.last; ++n)
+            if (auto w = user.restore(n)) userWords.push_back(std::move(*w));
+        context.userValues = userValuesOfWords(userWords);
+    }
+    const Dict &products = state.dictionaries.productTexts;
+    if (products.isOpen())
+        context.productFilter = [&products](std::string_view tag) {
+            return products.find(std::string(tag) + "$").has_value();
+        };
+    return composeRecordText(words, context);
+}
+
+}  // namespace fyn
