@@ -2,11 +2,14 @@
 // back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/envelope_address.h"
 #include "search/dataset/number_value_decode.h"
+#include "search/load/number_packer.h"
 
 using fyn::operator""_cp866;
 
@@ -157,3 +160,97 @@ TEST(DecodeNumberValue, WhereTheFormStands) {
 }
 
 }  // namespace
+
+// The packer and the reader are each other's inverse: every form the packer
+// writes reads back as the number or date it was made from.
+namespace packer_inverse {
+
+// A decimal as its significant digits (no leading or trailing zeros) and
+// the power of ten of the first one.
+struct Decimal {
+    std::string digits;
+    int power = 0;
+    bool operator==(const Decimal &) const = default;
+};
+
+Decimal normalized(std::string digits, int power) {
+    while (!digits.empty() && digits.front() == '0') {
+        digits.erase(0, 1);
+        --power;
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (digits.empty()) return {"", 0};
+    return {digits, power};
+}
+
+// The decimal of a read-back number "W,F" with an optional " тыс." or
+// " млн.".
+Decimal ofText(std::string text) {
+    int scale = 0;
+    for (auto [unit, power] : {std::pair<std::string, int>{" тыс."_cp866, 3}, {" млн."_cp866, 6}})
+        if (text.size() > unit.size() && text.ends_with(unit)) {
+            text.resize(text.size() - unit.size());
+            scale = power;
+        }
+    const std::size_t comma = text.find(',');
+    const std::string whole = text.substr(0, comma);
+    const std::string fraction = comma == std::string::npos ? "" : text.substr(comma + 1);
+    return normalized(whole + fraction, static_cast<int>(whole.size()) - 1 + scale);
+}
+
+TEST(DecodeNumberValue, InvertsThePackerOnRandomNumbers) {
+    std::mt19937 rng(20261231);
+    std::uniform_int_distribution<int> digit(0, 9), first(1, 9), exponent(-49, 49), places(0, 1);
+    for (int i = 0; i < 5000; ++i) {
+        std::string mantissa(1, static_cast<char>('0' + first(rng)));
+        const int decimals = places(rng) ? 6 : 3;
+        std::string decimalDigits;
+        for (int k = 0; k < decimals; ++k) decimalDigits.push_back(static_cast<char>('0' + digit(rng)));
+        const int e = exponent(rng);
+        char value[32];
+        std::snprintf(value, sizeof value, "%s.%se%c%03d", mantissa.c_str(), decimalDigits.c_str(), e < 0 ? '-' : '+',
+                      e < 0 ? -e : e);
+        const Decimal want = normalized(mantissa + decimalDigits, e);
+
+        std::string packedA = value;
+        ASSERT_EQ(fyn::packNumberValue(packedA, 'A'), 1) << value;
+        auto readA = fyn::decodePackedNumber(packedA);
+        ASSERT_TRUE(readA) << value;
+        EXPECT_EQ(ofText(*readA), want) << value << " -> " << *readA;
+
+        std::string packedB = std::string(value) + " руб"_cp866;
+        ASSERT_EQ(fyn::packNumberValue(packedB, 'B'), 1) << value;
+        auto readB = fyn::decodePackedNumber(packedB);
+        ASSERT_TRUE(readB && readB->ends_with(" руб"_cp866)) << value;
+        EXPECT_EQ(ofText(readB->substr(0, readB->size() - std::string(" руб"_cp866).size())), want) << value;
+    }
+}
+
+TEST(DecodeNumberValue, InvertsThePackerOnDigitsAndDates) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> digit(0, 9), count(1, 8);
+    for (int i = 0; i < 2000; ++i) {
+        std::string digits;
+        for (int k = count(rng); k > 0; --k) digits.push_back(static_cast<char>('0' + digit(rng)));
+        std::string c = digits;
+        ASSERT_EQ(fyn::packNumberValue(c, 'C'), 1) << digits;
+        EXPECT_EQ(fyn::decodePackedNumber(c), digits);
+        std::string d = digits + " мест"_cp866;
+        ASSERT_EQ(fyn::packNumberValue(d, 'D'), 1) << digits;
+        EXPECT_EQ(fyn::decodePackedNumber(d), digits + " мест"_cp866);
+    }
+    for (const char *date : {"01.02.2003", "31.12.1999", "05/03/2001"}) {
+        std::string e = date;
+        ASSERT_EQ(fyn::packNumberValue(e, 'E'), 1) << date;
+        std::string want = date;
+        want[2] = want[5] = '.';
+        EXPECT_EQ(fyn::decodePackedNumber(e), want);
+    }
+    // The examples of the packer read back.
+    std::string example = "1.250000e+004";
+    fyn::packNumberValue(example, 'A');
+    EXPECT_EQ(example, "\x10" "54125");
+    EXPECT_EQ(fyn::decodePackedNumber(example), "12,5 тыс."_cp866);
+}
+
+}  // namespace packer_inverse
