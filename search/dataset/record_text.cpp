@@ -126,7 +126,7 @@ private:
         shown_[i] = true;
         const std::string tag(slotTag(slot));
         if (hasUserValues(tag)) emitUserValues(tag);
-        else pushPair(tag, kBlankValue);
+        else if (!context_.productFilter || context_.productFilter(tag)) pushPair(tag, kBlankValue);
     }
 
     bool hasUserValues(std::string_view tag) const {

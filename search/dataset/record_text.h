@@ -14,8 +14,9 @@
 //   * packed numbers and dates read back as text;
 //   * with the address format 1 the "Addr" value is given in the envelope
 //     order, with the name format 1 the "Mng" value in the dative case;
-//   * while the product details dictionary is open, only the words whose
-//     tag + "$" it holds are listed; with product details 1 a "Prd" word
+//   * while the product details dictionary is open, only the words and
+//     blank fields whose tag + "$" it holds are listed (the user's values
+//     are listed whatever it holds); with product details 1 a "Prd" word
 //     after a product group field keeps the last two parts of its value.
 //
 // Separators by kind digit, after "9" and "6" count as "0", "5" as "2" and

@@ -45,10 +45,6 @@ RecordText blanksFrom(RecordText text, std::initializer_list<const char *> blank
     return text;
 }
 
-RecordText operator+(RecordText a, const RecordText &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST(ComposeRecordText, DisplayOrderBlankFieldsAndRuns) {
     Table t;
@@ -178,11 +174,12 @@ TEST(ComposeRecordText, ProductFilterAndDetails) {
     std::set<std::string> named = {"Prd"};
     ctx.productFilter = [&](std::string_view tag) { return named.count(std::string(tag)) > 0; };
     RecordText filtered = fyn::composeRecordText(words, ctx);
-    // The record's words of other tags are left out (Name's slot is passed,
-    // so it gets no blank either); the blanks of the shown fields stay.
-    const RecordText wantFiltered =
-        blanksFrom({{"NOMER_ANK", " "}}, {"Addr", "Mng", "Tel", "Fax"}) + RecordText{{"Prd", "212 Milk fresh"}};
-    EXPECT_EQ(filtered, wantFiltered);
+    // Only the tags it names are listed, blanks of the shown fields too.
+    EXPECT_EQ(filtered, (RecordText{{"Prd", "212 Milk fresh"}}));
+    // The user's values stand in for the record's words unfiltered.
+    ctx.userValues = {{"ZZ_USR1", "mine"}, {"Name", "Mine"}};
+    EXPECT_EQ(fyn::composeRecordText(words, ctx), (RecordText{{"Name", "Mine"}, {"Prd", "212 Milk fresh"}}));
+    ctx.userValues.clear();
 
     // Product details keep the last two parts of a product after a group.
     ctx.productFilter = nullptr;
