@@ -26,6 +26,57 @@
  * to a library buffer that the next call overwrites; returns 1. */
 FYN_API int32_t _FYN131(char **prefix);
 
+/* ---- Opening and closing ----------------------------------------------- */
+
+/* Opens the data set of a data folder (relative to the storage engine's
+ * base folder; empty for the base folder itself), closing an open one
+ * first. expectedCounts: byte 0 the number of segments (signed), then per
+ * segment a 32-bit little-endian number, the last word number of the
+ * segment's record words that begin with 0x80. 1 opened; 0 the record file
+ * cannot be read, a mandatory dictionary is missing or the name is refused;
+ * 2 the data set does not match the counts. On 0 and 2 nothing stays open. */
+FYN_API int32_t _FYN02(const char *folderName, const unsigned char *expectedCounts);
+/* The same without the expected counts: 1 or 0. */
+FYN_API int32_t _FYN02r(const char *folderName);
+/* Closes the data set (harmless when none is open); returns 1. */
+FYN_API int32_t _FYN03r(void);
+/* Closes and deletes the current group; returns 1. */
+FYN_API int32_t _FYN57(void);
+/* Makes saved group g the current group and rebuilds the group's branch and
+ * territory lists (restores the full lists for g = 0); returns 1. */
+FYN_API int32_t _FYN58(int32_t g);
+/* Builds the forward index of the open data set; returns 1. */
+FYN_API int32_t _FYN114(void);
+
+/* ---- Lists of the current group ----------------------------------------- */
+
+/* Adds the group's terms of the field last looked up (its field code) to the
+ * dictionary of the handle; returns 1. */
+FYN_API int32_t _FYN54(int32_t target);
+/* The number of records of the data set (0 when unknown). */
+FYN_API int32_t _FYN55(void);
+/* The number of records of the current group (0 without one). */
+FYN_API int32_t _FYN56(void);
+/* Adds for every record of the group its term of the field (value text and
+ * the record number in seven digits), or the number alone, to the dictionary
+ * of the handle; returns the number of records with a term. */
+FYN_API int32_t _FYN62(const char *tag, int32_t target);
+/* 1 when the group holds a record with a branch of the product kind ("Add",
+ * "Exp", "Imp", "Servis", "Use"), else 0. */
+FYN_API int32_t _FYN93(const char *kind);
+/* Fills buffer with a 16-bit little-endian count and the CP1251 texts of the
+ * tree entries under code that have records in the group, each closed by a
+ * zero byte (kind 1 branches, 0 territories). The buffer must hold the
+ * whole tree's texts: at most 65535 entries are written. Returns 1. */
+FYN_API int32_t _FYN116(char *buffer, const char *code, int32_t kind);
+/* The length of the longest value of the field (0 without terms). */
+FYN_API int32_t _FYN118(const char *tag);
+/* 1 when some tree entry under code has records in the group, else 0. */
+FYN_API int32_t _FYN119(const char *code, int32_t kind);
+/* Adds the product terms of the kind digit tied to the value of the field
+ * to the dictionary of the handle; returns 1. */
+FYN_API int32_t _FYN191(int32_t target, const char *kind, const char *value, const char *tag);
+
 /* ---- Record texts ------------------------------------------------------ */
 
 /* The text of one record for display. recordNumber is the record number in

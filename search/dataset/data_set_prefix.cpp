@@ -13,10 +13,14 @@ std::string engineBaseFolder() {
     return folder ? std::string(folder) : std::string();
 }
 
-std::string fullPrefix() { return makeFullPrefix(engineBaseFolder(), dataSetState().folderPrefix); }
+std::string fullPrefix() { return fullPrefix(dataSetState()); }
 
-int dictExists(std::string_view stem) {
-    return dictionaryFileHasWords(engineBaseFolder(), prefixedName(dataSetState().folderPrefix, stem)) ? 1 : 0;
+std::string fullPrefix(const DataSetState &state) { return makeFullPrefix(engineBaseFolder(), state.folderPrefix); }
+
+int dictExists(std::string_view stem) { return dictExists(dataSetState(), stem); }
+
+int dictExists(const DataSetState &state, std::string_view stem) {
+    return dictionaryFileHasWords(engineBaseFolder(), prefixedName(state.folderPrefix, stem)) ? 1 : 0;
 }
 
 }  // namespace fyn

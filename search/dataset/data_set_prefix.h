@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "search/dataset/data_set_state.h"
+
 namespace fyn {
 
 // The engine's base folder (empty when the engine gives none).
@@ -13,9 +15,11 @@ std::string engineBaseFolder();
 
 // The base folder followed by folderPrefix.
 std::string fullPrefix();
+std::string fullPrefix(const DataSetState &state);
 
 // 1 when the dictionary folderPrefix + stem has an administrator file whose
 // first two bytes are not both zero, else 0.
 int dictExists(std::string_view stem);
+int dictExists(const DataSetState &state, std::string_view stem);
 
 }  // namespace fyn

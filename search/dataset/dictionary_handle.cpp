@@ -69,16 +69,56 @@ std::optional<int32_t> Dict::find(std::string_view word) const {
     return number;
 }
 
-int32_t Dict::add(std::string_view word) const {
+int32_t Dict::add(std::string_view word) const { return target().add(word); }
+
+int32_t WordTarget::add(std::string_view word) const {
     auto w = engineText(word);
-    if (!isOpen() || !w) return -1;
-    return _SLV_ADDR1(w->c_str(), handle_);
+    if (handle < 0 || !w) return -1;
+    return _SLV_ADDR1(w->c_str(), handle);
 }
 
 int32_t Dict::addBulk(std::string_view word) const {
     auto w = engineText(word);
     if (!isOpen() || !w) return -1;
     return _SLV_ADDM1(w->c_str(), handle_);
+}
+
+int32_t Dict::addBulkUnasked(std::string_view word) const {
+    auto w = engineText(word);
+    if (!isOpen() || !w) return -1;
+    return _SLV_ADDM3(w->data(), handle_);
+}
+
+bool Dict::remove(std::string_view word) const {
+    auto w = engineText(word);
+    if (!isOpen() || !w) return false;
+    return _SLV_MIN1(w->data(), handle_) == 1;
+}
+
+Dict::WordWalk::WordWalk(const Dict &dict, std::string_view prefix) : handle_(dict.handle_), running_(false) {
+    buffer_[0] = '\0';
+    auto p = engineText(prefix);
+    if (handle_ < 0 || !p) return;
+    std::memcpy(buffer_, p->c_str(), p->size() + 1);
+    running_ = true;
+}
+
+Dict::WordWalk::~WordWalk() {
+    if (!running_) return;
+    // A buffer beginning with 0x01 ends the engine's enumeration early.
+    buffer_[0] = '\x01';
+    buffer_[1] = '\0';
+    _SLV_GETZNPZNN1(buffer_, handle_);
+}
+
+const char *Dict::WordWalk::next() {
+    if (!running_) return nullptr;
+    buffer_[kWordBufferSize - 1] = '\0';
+    if (_SLV_GETZNPZNN1(buffer_, handle_) == 0) {
+        running_ = false;
+        return nullptr;
+    }
+    return buffer_;
 }
 
 void selectSegment(uint32_t segment) { _ZULklslv(static_cast<uint16_t>(segment)); }
