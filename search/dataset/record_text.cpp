@@ -75,11 +75,13 @@ class Composer {
 public:
     explicit Composer(const RecordTextContext &context) : context_(context) {}
 
-    void addWord(std::string_view stored) {
+    // lastSlotLater: the highest slot of the tags of the record's later
+    // words, or -1.
+    void addWord(std::string_view stored, int lastSlotLater) {
         auto parts = splitWord(decodeNumberValue(stored));
         if (!parts) return;
         WordParts &w = *parts;
-        placeInFieldTable(w.tag);
+        placeInFieldTable(w.tag, lastSlotLater);
         if (hasUserValues(w.tag)) {
             emitUserValues(w.tag);
             return;
@@ -107,13 +109,19 @@ private:
     }
 
     // Moves to the slot of the tag, listing the shown fields passed on the
-    // way. A tag without a slot from here on leaves the place as it is.
-    void placeInFieldTable(std::string_view tag) {
+    // way. A tag without a slot from here on leaves the place as it is
+    // while later words still have slots to find; after the last of those,
+    // the shown fields still to come are listed before it.
+    void placeInFieldTable(std::string_view tag, int lastSlotLater) {
         if (!context_.fieldTable) return;
         const auto &table = *context_.fieldTable;
         std::size_t match = slot_;
         while (match < kFieldTableSlots && slotTag(table[match]) != tag) ++match;
-        if (match == kFieldTableSlots) return;
+        if (match == kFieldTableSlots) {
+            if (lastSlotLater < static_cast<int>(slot_))
+                for (std::size_t i = slot_; i < shownSlots(); ++i) emitShownSlot(i);
+            return;
+        }
         for (std::size_t i = slot_; i < match; ++i) emitShownSlot(i);
         shown_[match] = true;
         slot_ = match;
@@ -196,8 +204,22 @@ std::string userWordPrefix(uint32_t record) {
 }  // namespace
 
 RecordText composeRecordText(const std::vector<std::string> &words, const RecordTextContext &context) {
+    // For every word, the highest slot that a later word's tag has.
+    std::vector<int> lastSlotLater(words.size(), -1);
+    if (context.fieldTable) {
+        int highest = -1;
+        for (std::size_t i = words.size(); i-- > 0;) {
+            lastSlotLater[i] = highest;
+            if (auto parts = splitWord(words[i]))
+                for (int n = static_cast<int>(kFieldTableSlots) - 1; n > highest; --n)
+                    if (slotTag((*context.fieldTable)[static_cast<std::size_t>(n)]) == parts->tag) {
+                        highest = n;
+                        break;
+                    }
+        }
+    }
     Composer composer(context);
-    for (const std::string &w : words) composer.addWord(w);
+    for (std::size_t i = 0; i < words.size(); ++i) composer.addWord(words[i], lastSlotLater[i]);
     return composer.finish();
 }
 

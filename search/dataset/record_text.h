@@ -4,7 +4,9 @@
 // It is composed from the record's words (kind digit, tag, blank, value) in
 // their stored order, which is the display order of the field table:
 //   * a shown field (kind "0" in the field table) that the record lacks is
-//     listed in its place with a blank value;
+//     listed in its place with a blank value; a word whose tag has no slot
+//     is listed where it stands, after the shown fields still to come when
+//     no later word has a slot to find;
 //   * the user's values of a field replace the record's own words of it;
 //   * the words of one tag that follow each other form one pair: the values
 //     are joined with the separator of their kind (below); a value that ends

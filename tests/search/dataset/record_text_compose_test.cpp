@@ -9,6 +9,7 @@
 
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/record_text.h"
+#include "search/record_text_print.h"
 
 using fyn::operator""_cp866;
 using fyn::RecordText;
@@ -112,11 +113,13 @@ TEST(ComposeRecordText, UserValuesReplaceTheRecordsWords) {
 
 TEST(ComposeRecordText, TagsOutsideTheTableKeepTheOrder) {
     Table t;
-    // LicNDat has no slot; it neither flushes the shown fields nor moves the
-    // place in the table. A tag met again after its slot stays in order.
-    const std::vector<std::string> words = {"0Name A", "0LicNDat 01.02.2003", "0Tel 1", "0Name B"};
-    RecordText want = {{"NOMER_ANK", " "}, {"Name", "A"}, {"LicNDat", "01.02.2003"}, {"Addr", " "},
-                       {"Mng", " "},       {"Tel", "1"},  {"Name", "B"},              {"Fax", " "}};
+    // LicNDat has no slot; while a later word has one it neither lists the
+    // shown fields nor moves the place in the table. Words after the last
+    // one with a slot come after the remaining shown fields.
+    const std::vector<std::string> words = {"0Name A", "0LicNDat 01.02.2003", "0Tel 1", "0KOD_OTR 07", "0Name B"};
+    RecordText want = {{"NOMER_ANK", " "}, {"Name", "A"}, {"LicNDat", "01.02.2003"},
+                       {"Addr", " "},      {"Mng", " "},  {"Tel", "1"},
+                       {"Fax", " "},       {"KOD_OTR", "07"}, {"Name", "B"}};
     EXPECT_EQ(fyn::composeRecordText(words, contextOf(t)), want);
 
     // A full table without the tag: the walk ends at the last slot.
@@ -127,8 +130,9 @@ TEST(ComposeRecordText, TagsOutsideTheTableKeepTheOrder) {
     ctx.shownFieldCount = 200;
     RecordText text = fyn::composeRecordText({"0Unknown v"}, ctx);
     ASSERT_EQ(text.size(), 201u);
-    EXPECT_EQ(text[0], (fyn::TextPair{"Unknown", "v"}));
-    EXPECT_EQ(text[200], (fyn::TextPair{"F199", " "}));
+    EXPECT_EQ(text[0], (fyn::TextPair{"F0", " "}));
+    EXPECT_EQ(text[199], (fyn::TextPair{"F199", " "}));
+    EXPECT_EQ(text[200], (fyn::TextPair{"Unknown", "v"}));
     // A shown count beyond the table is held to it.
     ctx.shownFieldCount = 100000;
     EXPECT_EQ(fyn::composeRecordText({}, ctx).size(), 200u);
@@ -187,7 +191,7 @@ TEST(ComposeRecordText, ProductFilterAndDetails) {
     RecordText details = fyn::composeRecordText(words, ctx);
     EXPECT_EQ(details[7], (fyn::TextPair{"Prd", "Milk fresh"}));
     // Without a group field before it, a product stays whole.
-    EXPECT_EQ(fyn::composeRecordText({"2Prd 212 Milk fresh"}, ctx)[0], (fyn::TextPair{"Prd", "212 Milk fresh"}));
+    EXPECT_EQ(fyn::composeRecordText({"2Prd 212 Milk fresh"}, ctx).back(), (fyn::TextPair{"Prd", "212 Milk fresh"}));
 }
 
 TEST(RecordTextBuffer, PairsAndTheEndMark) {

@@ -15,6 +15,7 @@
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_text.h"
+#include "search/record_text_print.h"
 #include "search/engine_fixture.h"
 #include "search/load/record_segment_writer.h"
 #include "search/load/record_word.h"
@@ -117,9 +118,9 @@ TEST_F(RecordTextExports, RecordTextInDisplayOrder) {
                              {"Name", "Alpha"},
                              {"Addr", "101000, Москва, пр. Мира, 5"_cp866},
                              {"Mng", "Иванов Петр Сергеевич"_cp866},
+                             {"Tel", " "},
                              {"BadF", "12 %"},
-                             {"Prd", "Milk"},
-                             {"Tel", " "}};
+                             {"Prd", "Milk"}};
     EXPECT_EQ(textOf("0"), want);
     EXPECT_EQ(textOf("0000000"), want);
 
