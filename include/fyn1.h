@@ -48,6 +48,54 @@ FYN_API int32_t _FYN58(int32_t g);
 /* Builds the forward index of the open data set; returns 1. */
 FYN_API int32_t _FYN114(void);
 
+/* ---- Library front ----------------------------------------------------- */
+
+/* The host's switches; each returns 1. _setStop: 1 asks a running selection
+ * to stop. The others take effect at the next record text: product details,
+ * envelope addresses (1), the manager's name in the dative (1). */
+FYN_API int32_t _setStop(int32_t flag);
+FYN_API int32_t _setPrdDetails(int32_t value);
+FYN_API int32_t _setAddressFormat(int32_t value);
+FYN_API int32_t _setFIOFormat(int32_t value);
+/* out (220 bytes) = the display order text of the field, "9999" when it has
+ * none or more than one; returns 1. */
+FYN_API int32_t _getOrderNum(const char *tag, char *out);
+/* out = the user's name of the record (seven digits): 1, or 0 (out
+ * unchanged) when the user never changed it. */
+FYN_API int32_t _getChangedName(const char *recordDigits, char *out);
+/* out = the number of records of the data set in digits: 1, or 0. */
+FYN_API int32_t _NumRecs(char *out);
+/* Creates the main view viewName from the field catalogue "_fynk" of the
+ * base folder, with the actions text: 1, or 0 when the view cannot be
+ * opened. */
+FYN_API int32_t _createMainFYNV(const char *actions, const char *viewName);
+/* out = the view's actions text: 1, or 0 when it has none or several. */
+FYN_API int32_t _getActions(char *out, const char *viewName);
+/* Writes the offered fields of the data set into the view: 1, or 0. */
+FYN_API int32_t _FYN12(const char *viewName);
+/* Converts an older view into a new one: 1, or 0 when either cannot be
+ * opened. */
+FYN_API int32_t _FYN12new(const char *newViewName, const char *oldViewName);
+/* 1 when the product terms of the value have units, else 0. */
+FYN_API int32_t _hasUnits(char kind, const char *value, const char *tag);
+/* Calls unit once per unit of the value that occurs in the current group:
+ * 1 when a call returned 1, else 0. */
+FYN_API int32_t _getUnits(int32_t (*unit)(const char *text), char kind, const char *value, const char *tag);
+/* 1 when a list may be sorted by the field, else 0. */
+FYN_API int32_t _canSort(const char *tag);
+
+/* ---- Small operations -------------------------------------------------- */
+
+/* Opens the product dictionary "_fynv" of the record texts and sets the
+ * product details switch: 1, or 0 (switch off) when there is none. */
+FYN_API int32_t _FYN86(void);
+/* Removes all user changes of every record that has a change of the field;
+ * returns 1. */
+FYN_API int32_t _FYN95(const char *tag);
+/* Adds the user's cancelled postings to the query's name dictionary and
+ * closes it; returns 1. */
+FYN_API int32_t _FYN21(void);
+
 /* ---- Lists of the current group ----------------------------------------- */
 
 /* Adds the group's terms of the field last looked up (its field code) to the

@@ -32,13 +32,8 @@ void openIfPresent(DataSetState &state, Dict &dict, const char *stem) {
 
 bool openRecordFile(DataSetState &state) {
     state.fullPrefix = fullPrefix(state);
-    state.recordFile.reset(dbe::openFile(prefixedName(state.fullPrefix, kRecordFileName), "rb"));
-    if (!state.recordFile) return false;
-    StdioRecordSource source(state.recordFile.get());
-    auto header = readRecordFileHeader(source);
-    if (!header) return false;
-    state.recordHeader = std::move(*header);
-    state.segmentCount = state.recordHeader.segmentCount();
+    if (!state.records.open(prefixedName(state.fullPrefix, kRecordFileName))) return false;
+    state.segmentCount = state.records.header().segmentCount();
     return true;
 }
 
@@ -107,7 +102,7 @@ int checkSegmentCounts(DataSetState &state, const unsigned char *expectedCounts)
 
 void closeDataSet(DataSetState &state) {
     DataSetDictionaries &d = state.dictionaries;
-    state.recordFile.reset();
+    state.records.close();
     d.recordWords.close();
     d.forwardIndex.close();
     d.postings.close();
@@ -123,13 +118,12 @@ void closeDataSet(DataSetState &state) {
         _DELSLV1(dataSetName(state, kStemSelection).c_str());
     }
     state.selection.reset();
-    state.recordHeader = RecordFileHeader{};
     state.segmentCount = 0;
     state.userDataReadOnly = 1;
 }
 
 void closeRecordsAndFields(DataSetState &state) {
-    state.recordFile.reset();
+    state.records.close();
     state.dictionaries.recordWords.close();
     state.dictionaries.fields.close();
 }

@@ -48,7 +48,6 @@ struct FieldLookupResult {
 
 // The host's switches (each 0 at load).
 struct HostSettings {
-    int32_t stopFlag = 0;       // 1 stops the long loops of a selection
     int32_t prdDetails = 0;     // record texts: product details
     int32_t addressFormat = 0;  // record texts: 1 = envelope addresses
     int32_t nameFormat = 0;     // record texts: 1 = manager's name in the dative
@@ -81,13 +80,27 @@ struct SelectionState {
     }
 };
 
-// Closes a stdio stream at the end of its owner's life.
-struct StreamCloser {
-    void operator()(std::FILE *f) const {
-        if (f) std::fclose(f);
-    }
+// The record file of an open data set with its segment count and bases.
+class OpenRecordFile {
+public:
+    OpenRecordFile() = default;
+    ~OpenRecordFile() { close(); }
+    OpenRecordFile(const OpenRecordFile &) = delete;
+    OpenRecordFile &operator=(const OpenRecordFile &) = delete;
+
+    // Opens a system file name for reading and reads its head; false (and
+    // nothing open) when it cannot be opened or its head is damaged.
+    bool open(const std::string &systemName);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+    RecordFileSource &source() { return *source_; }
+    const RecordFileHeader &header() const { return header_; }
+
+private:
+    std::FILE *file_ = nullptr;
+    std::unique_ptr<StdioRecordSource> source_;
+    RecordFileHeader header_;
 };
-using OwnedStream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // The field table of the record texts: slot n holds the kind digit, the tag
 // and a blank of the field with display order n (empty when unused).
@@ -102,10 +115,8 @@ struct DataSetState {
     DataSetDictionaries dictionaries;
     FieldLookupResult fieldLookup;
 
-    // The open record file, its segment count and segment bases; 0 segments
-    // while no data set is open.
-    OwnedStream recordFile;
-    RecordFileHeader recordHeader;
+    OpenRecordFile records;     // "_fynt.nar"
+    // The segment count of the open record file; 0 while no data set is open.
     int32_t segmentCount = 0;
 
     std::array<std::string, kFieldTableSlots> fieldTable;
@@ -118,6 +129,8 @@ struct DataSetState {
     // Product kinds met by the last branch list build (digits 0 to 9).
     std::array<bool, 10> productKindSeen{};
 
+    // The host's stop flag for long operations; 1 asks the running one to end.
+    int32_t stopFlag = 0;
     HostSettings settings;
     SelectionState selection;
 

@@ -6,6 +6,7 @@
 
 #include "common/code_pages.h"
 #include "fyn1.h"
+#include "search/dataset/host_text.h"
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/current_group.h"
 #include "search/dataset/data_set_names.h"
@@ -277,10 +278,6 @@ int groupHasProductKind(DataSetState &state, int kind) {
 
 }  // namespace fyn
 
-namespace {
-std::string_view text(const char *t) { return t ? std::string_view(t) : std::string_view(); }
-}  // namespace
-
 FYN_API int32_t _FYN54(int32_t target) { return fyn::addGroupTerms(fyn::dataSetState(), fyn::WordTarget{target}); }
 
 FYN_API int32_t _FYN55(void) { return static_cast<int32_t>(fyn::dataSetRecordCount(fyn::dataSetState())); }
@@ -289,7 +286,7 @@ FYN_API int32_t _FYN56(void) { return static_cast<int32_t>(fyn::currentGroupCoun
 
 FYN_API int32_t _FYN62(const char *tag, int32_t target) {
     fyn::DataSetState &state = fyn::dataSetState();
-    fyn::getFieldCode(text(tag), state.fieldLookup.fieldCode, state.dictionaries.index, state.fieldLookup);
+    fyn::getFieldCode(fyn::hostText(tag), state.fieldLookup.fieldCode, state.dictionaries.index, state.fieldLookup);
     int32_t withTerm = 0;
     for (uint32_t record : fyn::groupRecords(state.dictionaries.currentGroup))
         withTerm += fyn::addRecordTerm(state, record, fyn::WordTarget{target});
@@ -297,11 +294,11 @@ FYN_API int32_t _FYN62(const char *tag, int32_t target) {
 }
 
 FYN_API int32_t _FYN93(const char *kindText) {
-    return fyn::groupHasProductKind(fyn::dataSetState(), fyn::productKindOf(text(kindText)));
+    return fyn::groupHasProductKind(fyn::dataSetState(), fyn::productKindOf(fyn::hostText(kindText)));
 }
 
 FYN_API int32_t _FYN116(char *buffer, const char *code, int32_t kind) {
-    auto texts = fyn::groupTreeEntries(fyn::dataSetState(), text(code),
+    auto texts = fyn::groupTreeEntries(fyn::dataSetState(), fyn::hostText(code),
                                        kind == 1 ? fyn::TreeKind::Branches : fyn::TreeKind::Territories, false);
     std::string out = fyn::treeEntryBuffer(texts);
     if (buffer) std::memcpy(buffer, out.data(), out.size());
@@ -310,7 +307,7 @@ FYN_API int32_t _FYN116(char *buffer, const char *code, int32_t kind) {
 
 FYN_API int32_t _FYN118(const char *tag) {
     const fyn::DataSetState &state = fyn::dataSetState();
-    const std::string key = std::string(text(tag)) + " ";
+    const std::string key = std::string(fyn::hostText(tag)) + " ";
     std::size_t longest = 0;
     state.dictionaries.index.walk(key, [&](std::string_view w) {
         if (w.size() > longest) longest = w.size();
@@ -321,7 +318,7 @@ FYN_API int32_t _FYN118(const char *tag) {
 }
 
 FYN_API int32_t _FYN119(const char *code, int32_t kind) {
-    auto texts = fyn::groupTreeEntries(fyn::dataSetState(), text(code),
+    auto texts = fyn::groupTreeEntries(fyn::dataSetState(), fyn::hostText(code),
                                        kind == 1 ? fyn::TreeKind::Branches : fyn::TreeKind::Territories, true);
     return texts.empty() ? 0 : 1;
 }
@@ -329,15 +326,15 @@ FYN_API int32_t _FYN119(const char *code, int32_t kind) {
 FYN_API int32_t _FYN191(int32_t target, const char *kindDigit, const char *value, const char *tag) {
     const fyn::DataSetState &state = fyn::dataSetState();
     const fyn::Dict &index = state.dictionaries.index;
-    auto key = fyn::makeSortKey(std::string(text(tag)) + " " + std::string(text(value)));
-    if (!key || text(kindDigit).empty()) return 1;
+    auto key = fyn::makeSortKey(std::string(fyn::hostText(tag)) + " " + std::string(fyn::hostText(value)));
+    if (!key || fyn::hostText(kindDigit).empty()) return 1;
     *key += "$";
     std::vector<std::string> remainders;
     index.walk(*key, [&](std::string_view w) {
         remainders.emplace_back(w.substr(key->size()));
         return true;
     });
-    const std::string productTag = std::string("Prd") + text(kindDigit)[0] + " ";
+    const std::string productTag = std::string("Prd") + fyn::hostText(kindDigit)[0] + " ";
     for (const std::string &u : remainders) {
         auto productKey = fyn::makeSortKey(productTag + u);
         if (!productKey) continue;

@@ -50,6 +50,7 @@ struct DataSetDescription {
     std::vector<std::string> territoryTree;  // "_fynrr" words
     std::vector<std::string> extraFieldWords;
     std::vector<std::string> digitTexts;     // "_fynh" words
+    std::vector<std::string> extraIndexWords;  // further words of "_fyni"
     // Saved groups: number and record numbers (group 0 is all records
     // unless given).
     std::map<int, std::vector<uint32_t>> savedGroups;
@@ -166,6 +167,7 @@ inline BuiltDataSet writeDataSet(const std::string &base, const std::string &fol
         for (const BuiltField &f : desc.fields)
             if (f.indexed) i.add("\x80" + f.tag + " ");
         for (auto &[key, tv] : terms) i.add(key);
+        for (const auto &w : desc.extraIndexWords) i.add(w);
     }
     {
         fyn::Dict i(name("_fyni"), fyn::kOpenReadOnly);
