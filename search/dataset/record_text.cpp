@@ -263,10 +263,10 @@ std::optional<uint32_t> parseRecordNumber(std::string_view text) {
 
 std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
     const uint32_t segment = segmentOfRecord(record);
-    auto base = state.recordHeader.baseOf(segment);
-    if (!state.recordFile || !base) return std::nullopt;
-    StdioRecordSource source(state.recordFile.get());
-    RecordReader reader(source);
+    if (!state.records.isOpen()) return std::nullopt;
+    auto base = state.records.header().baseOf(segment);
+    if (!base) return std::nullopt;
+    RecordReader reader(state.records.source());
     unsigned char code[6];
     packRecCode(record, code);
     if (!reader.readRecord(*base, code + kRecordCodeIndexByte)) return std::nullopt;

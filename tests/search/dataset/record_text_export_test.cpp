@@ -75,13 +75,8 @@ protected:
             ASSERT_TRUE(fyn::appendRecordSegment(f, records, stats));
             std::fclose(f);
         }
-        s.recordFile.reset(dbe::openFile(file, "rb"));
-        ASSERT_TRUE(s.recordFile);
-        fyn::StdioRecordSource source(s.recordFile.get());
-        auto header = fyn::readRecordFileHeader(source);
-        ASSERT_TRUE(header);
-        s.recordHeader = *header;
-        s.segmentCount = header->segmentCount();
+        ASSERT_TRUE(s.records.open(file));
+        s.segmentCount = s.records.header().segmentCount();
 
         s.fieldTable[0] = "0NOMER_ANK ";
         s.fieldTable[1] = "0Name ";
@@ -94,8 +89,7 @@ protected:
         fyn::DataSetState &s = fyn::dataSetState();
         s.dictionaries = {};
         s.selection.reset();
-        s.recordFile.reset();
-        s.recordHeader = {};
+        s.records.close();
         s.segmentCount = 0;
         s.fieldTable = {};
         s.shownFieldCount = 0;
@@ -152,7 +146,7 @@ TEST_F(RecordTextExports, EmptyDamagedAndMissingRecords) {
     EXPECT_EQ(_FYN04(nullptr, "0"), 0);
     EXPECT_EQ(_FYN04(&text, nullptr), 0);
     // With no open data set nothing can be read.
-    fyn::dataSetState().recordFile.reset();
+    fyn::dataSetState().records.close();
     EXPECT_EQ(_FYN04(&text, "0"), 0);
 }
 
