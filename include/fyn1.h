@@ -19,6 +19,10 @@
 #define FYN_API extern __attribute__((visibility("default")))
 #endif
 
+/* A progress routine of the host: called with a percentage (0 to 100); its
+ * result is ignored. */
+typedef void (*fyn_progress_fn)(int32_t percent);
+
 /* ---- Data set ---------------------------------------------------------- */
 
 /* The full prefix of the data set's plain files: the storage engine's base
@@ -163,5 +167,19 @@ FYN_API int32_t _FYN08(const char *resultName);
  * Returns 1; 0 with an empty text when the index holds no such term. An
  * entry that does not begin with a number code is copied through. */
 FYN_API int32_t _PNp5r2(const char *entry, char *out);
+
+/* ---- Load ------------------------------------------------------------ */
+
+/* Converts the records selected by a load from the delivery into the record
+ * words of the base folder's data set, in batches of 8192 records, each
+ * batch the next segment of "_fynt.nar" and "_fyny"; expects the delivered
+ * record file and dictionaries open by the load. Progress 25 to 50.
+ * Returns 1. */
+FYN_API int32_t _FYN23(fyn_progress_fn progress);
+
+/* Writes the statistics of the last load, "_fyn_stt.txt" in the base folder
+ * (CP1251, CR LF), and deletes the load's list of new records; returns the
+ * result of that delete: 0 when done, -1 when not. */
+FYN_API int32_t _FYN43(void);
 
 #endif /* FYN1_H */
