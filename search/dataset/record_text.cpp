@@ -71,9 +71,25 @@ std::string lastTwoParts(std::string_view value) {
 
 bool hasContent(const std::string &value) { return value.find_first_not_of(' ') != std::string::npos; }
 
+// A used slot of the field table: its number and tag.
+struct SlotEntry {
+    std::size_t slot;
+    std::string_view tag;
+};
+
+// The used slots in slot order (most of the 200 are empty).
+std::vector<SlotEntry> usedSlots(const RecordTextContext &context) {
+    std::vector<SlotEntry> out;
+    if (!context.fieldTable) return out;
+    for (std::size_t n = 0; n < kFieldTableSlots; ++n)
+        if (auto tag = slotTag((*context.fieldTable)[n]); !tag.empty()) out.push_back({n, tag});
+    return out;
+}
+
 class Composer {
 public:
-    explicit Composer(const RecordTextContext &context) : context_(context) {}
+    Composer(const RecordTextContext &context, const std::vector<SlotEntry> &slots)
+        : context_(context), slots_(slots) {}
 
     // lastSlotLater: the highest slot of the tags of the record's later
     // words, or -1.
@@ -114,9 +130,12 @@ private:
     // the shown fields still to come are listed before it.
     void placeInFieldTable(std::string_view tag, int lastSlotLater) {
         if (!context_.fieldTable) return;
-        const auto &table = *context_.fieldTable;
-        std::size_t match = slot_;
-        while (match < kFieldTableSlots && slotTag(table[match]) != tag) ++match;
+        std::size_t match = kFieldTableSlots;
+        for (const SlotEntry &e : slots_)
+            if (e.slot >= slot_ && e.tag == tag) {
+                match = e.slot;
+                break;
+            }
         if (match == kFieldTableSlots) {
             if (lastSlotLater < static_cast<int>(slot_))
                 for (std::size_t i = slot_; i < shownSlots(); ++i) emitShownSlot(i);
@@ -186,6 +205,7 @@ private:
     }
 
     const RecordTextContext &context_;
+    const std::vector<SlotEntry> &slots_;
     RecordText text_;
     std::array<bool, kFieldTableSlots> shown_{};
     std::size_t slot_ = 0;
@@ -204,21 +224,17 @@ std::string userWordPrefix(uint32_t record) {
 }  // namespace
 
 RecordText composeRecordText(const std::vector<std::string> &words, const RecordTextContext &context) {
+    const std::vector<SlotEntry> slots = usedSlots(context);
     // For every word, the highest slot that a later word's tag has.
     std::vector<int> lastSlotLater(words.size(), -1);
-    if (context.fieldTable) {
-        int highest = -1;
-        for (std::size_t i = words.size(); i-- > 0;) {
-            lastSlotLater[i] = highest;
-            if (auto parts = splitWord(words[i]))
-                for (int n = static_cast<int>(kFieldTableSlots) - 1; n > highest; --n)
-                    if (slotTag((*context.fieldTable)[static_cast<std::size_t>(n)]) == parts->tag) {
-                        highest = n;
-                        break;
-                    }
-        }
+    int highest = -1;
+    for (std::size_t i = words.size(); i-- > 0;) {
+        lastSlotLater[i] = highest;
+        if (auto parts = splitWord(words[i]))
+            for (const SlotEntry &e : slots)
+                if (e.tag == parts->tag) highest = std::max(highest, static_cast<int>(e.slot));
     }
-    Composer composer(context);
+    Composer composer(context, slots);
     for (std::size_t i = 0; i < words.size(); ++i) composer.addWord(words[i], lastSlotLater[i]);
     return composer.finish();
 }
