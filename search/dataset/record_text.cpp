@@ -10,6 +10,7 @@
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_word_restore.h"
+#include "search/load/number_packer.h"
 #include "search/load/record_word.h"
 #include "search/load/value_encodings.h"
 
@@ -36,10 +37,17 @@ struct WordParts {
     std::string value;
 };
 
-std::optional<WordParts> splitWord(std::string_view text) {
+// The tag of a word text (kind digit, tag, blank, value), or empty.
+std::string_view tagOfWord(std::string_view text) {
     const std::size_t blank = text.find(' ', 1);
-    if (text.size() < 3 || blank == std::string_view::npos || blank == 1) return std::nullopt;
-    return WordParts{text[0], std::string(text.substr(1, blank - 1)), std::string(text.substr(blank + 1))};
+    if (text.size() < 3 || blank == std::string_view::npos || blank == 1) return {};
+    return text.substr(1, blank - 1);
+}
+
+std::optional<WordParts> splitWord(std::string_view text) {
+    const std::string_view tag = tagOfWord(text);
+    if (tag.empty()) return std::nullopt;
+    return WordParts{text[0], std::string(tag), std::string(text.substr(tag.size() + 2))};
 }
 
 std::string_view separatorOfKind(char kind) {
@@ -71,6 +79,14 @@ std::string lastTwoParts(std::string_view value) {
 
 bool hasContent(const std::string &value) { return value.find_first_not_of(' ') != std::string::npos; }
 
+// Whether a word holds a byte of the packed number forms at all; most
+// words do not, and are taken as they are.
+bool mayHoldPackedNumber(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= kPackedExponentNumber && static_cast<unsigned char>(c) <= kPackedDate;
+    });
+}
+
 // A used slot of the field table: its number and tag.
 struct SlotEntry {
     std::size_t slot;
@@ -94,7 +110,7 @@ public:
     // lastSlotLater: the highest slot of the tags of the record's later
     // words, or -1.
     void addWord(std::string_view stored, int lastSlotLater) {
-        auto parts = splitWord(decodeNumberValue(stored));
+        auto parts = splitWord(mayHoldPackedNumber(stored) ? decodeNumberValue(stored) : stored);
         if (!parts) return;
         WordParts &w = *parts;
         placeInFieldTable(w.tag, lastSlotLater);
@@ -230,9 +246,9 @@ RecordText composeRecordText(const std::vector<std::string> &words, const Record
     int highest = -1;
     for (std::size_t i = words.size(); i-- > 0;) {
         lastSlotLater[i] = highest;
-        if (auto parts = splitWord(words[i]))
+        if (const std::string_view tag = tagOfWord(words[i]); !tag.empty())
             for (const SlotEntry &e : slots)
-                if (e.tag == parts->tag) highest = std::max(highest, static_cast<int>(e.slot));
+                if (e.tag == tag) highest = std::max(highest, static_cast<int>(e.slot));
     }
     Composer composer(context, slots);
     for (std::size_t i = 0; i < words.size(); ++i) composer.addWord(words[i], lastSlotLater[i]);
