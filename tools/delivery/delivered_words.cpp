@@ -64,6 +64,10 @@ std::optional<std::string> deliveredLicenceDate(const std::string &date) {
 std::vector<PlannedRecordWord> deliveredWords(const Enterprise &e, const Description &d) {
     std::vector<PlannedRecordWord> w;
     if (e.empty) return w;
+    if (!e.words.empty()) {
+        for (const auto &text : e.words) w.push_back({text, std::nullopt, {}});
+        return w;
+    }
     auto field = [&](const char *tag, const std::string &value) {
         if (!value.empty()) w.push_back(plain(fyn::kKindPlain, tag, value));
     };

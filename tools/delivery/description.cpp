@@ -108,6 +108,13 @@ Enterprise parseEnterprise(const json &e, const std::string &where) {
     x.nomerAnk = text(e, "nomerAnk", where, true);
     if (!isDigits(x.nomerAnk, 7)) throw Bad(where + ": nomerAnk must be seven digits");
     if (x.empty) return x;
+    if (e.contains("words")) {
+        x.words = texts(e, "words", where);
+        for (const auto &w : x.words)
+            if (w.size() < 3 || w[0] < '0' || w[0] > '9' || w.find(' ', 1) == std::string::npos)
+                throw Bad(where + ": a word is a kind digit, a tag, a blank and a value");
+        return x;
+    }
     x.kodOtr = text(e, "kodOtr", where, true);
     if (!isDigits(x.kodOtr, 2)) throw Bad(where + ": kodOtr must be two digits");
     x.kodTerr = text(e, "kodTerr", where, true);

@@ -82,6 +82,11 @@ struct Enterprise {
     std::vector<ProductList> productLists;
     std::vector<Product> products;
     std::string commR;
+    // Words delivered as they are, in this order, in place of the words of
+    // the fields above: each a kind digit, a tag, a blank and the value. For
+    // fixtures of the rules of the load (a field order or a value the
+    // fields cannot express).
+    std::vector<std::string> words;
 };
 
 struct Description {

@@ -7,25 +7,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 #include "common/code_pages.h"
+#include "common/little_endian.h"
 #include "common/system_files.h"
 #include "fyn1.h"
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
+#include "search/dataset/record_walk.h"
 #include "search/dataset/record_word_restore.h"
 #include "search/engine_fixture.h"
 #include "search/load/delivered_load.h"
 #include "search/load/load_state.h"
 #include "search/load/load_statistics.h"
 #include "search/load/new_record_selection.h"
+#include "search/load/record_conversion.h"
 #include "search/load/record_word.h"
 #include "tools/delivery/delivered_words.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
+#include "tools/delivery/load_fixtures.h"
 #include "tools/delivery/scale_up.h"
 
 using fyn::operator""_cp866;
@@ -323,6 +328,331 @@ TEST_F(DeliveryLoad, SelectsAndConvertsAsDescribed) {
     EXPECT_EQ(progressSeen.front(), 5);
     EXPECT_EQ(std::count_if(progressSeen.begin(), progressSeen.end(), [](int p) { return p > 5 && p <= 25; }), 20);
     EXPECT_EQ(progressSeen.back(), 50);
+}
+
+
+// The statistics lines of a selection, by the description's names.
+std::string expectedStatistics(const delivery::Description &d, const ExpectedSelection &want) {
+    auto territory = [&](char level, const std::string &code) {
+        for (const auto &t : d.territories)
+            if (t.level == level && t.code == code) return fyn::statisticsName(t.name);
+        return std::string();
+    };
+    auto branchName = [&](const std::string &code) {
+        for (const auto &b : d.branches)
+            if (b.code == code) return fyn::statisticsName(b.name);
+        return std::string();
+    };
+    std::map<std::string, unsigned> groups;
+    for (const auto &w : want.listed) ++groups[w.substr(0, 12)];
+    std::string out;
+    for (const auto &[key, count] : groups) {
+        const std::string t6 = key.substr(0, 6);
+        std::string region = territory('1', t6);
+        if (region.empty()) region = territory('2', t6);
+        out += key.substr(0, 2) + ";" + territory('0', key.substr(0, 2)) + ";" + key.substr(0, 4) + ";" +
+               territory('1', key.substr(0, 4)) + ";" + t6 + ";" + region + ";" + key.substr(6, 2) + ";" +
+               branchName(key.substr(6, 2)) + ";" + key.substr(8, 4) + ";" + std::to_string(count) + "\r\n";
+    }
+    return out;
+}
+
+TEST_F(DeliveryLoad, StatisticsOfTheLoadAndNoneOfAnEarlierOne) {
+    auto d = delivery::scaleUp(sample(), 300, 5);
+    // A name with the statistics' separator.
+    for (auto &t : d.territories)
+        if (t.level == '0') t.name += "; СНГ"_cp866;
+    deliver(d);
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 1);
+    const auto want = expectedSelection(description_, plan_, "01.01.2000");
+    ASSERT_FALSE(want.listed.empty());
+    EXPECT_EQ(_FYN43(), 0);
+    const std::string stats = text("_fyn_stt.txt");
+    EXPECT_EQ(stats, expectedStatistics(description_, want));
+    EXPECT_NE(stats.find(dbe::cp866ToCp1251(", СНГ;"_cp866)), std::string::npos);
+    // "_fyn_nn" is gone; a second _FYN43 writes an empty file and cannot delete it.
+    EXPECT_TRUE(newRecordWords().empty());
+    EXPECT_EQ(_FYN43(), -1);
+    EXPECT_EQ(text("_fyn_stt.txt"), "");
+    // A later load in the same folder does not find the earlier statistics.
+    std::ofstream(dir.path() / "_fyn_stt.txt") << "01;old;0102;old;010201;old;03;old;2001;5\r\n";
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2100", nullptr), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyn_stt.txt"));
+}
+
+TEST_F(DeliveryLoad, NoNewRecordsWriteNoBatch) {
+    deliver(delivery::scaleUp(sample(), 40, 2));
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2100", nullptr), 1);
+    EXPECT_TRUE(newRecordWords().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fynt.nar"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyny.ADM"));
+    fyn::Dict fields("_fynk", fyn::kOpenReadOnly);
+    EXPECT_TRUE(fields.find("n0000000"));
+    EXPECT_EQ(_FYN43(), 0);
+    EXPECT_EQ(text("_fyn_stt.txt"), "");
+}
+
+TEST_F(DeliveryLoad, MissingInputsWriteNothing) {
+    deliver(delivery::scaleUp(sample(), 20, 2));
+    auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename());
+        return names;
+    };
+    const auto before = listing();
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "1.1.2000", nullptr), 0);
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "", nullptr), 0);
+    struct Case {
+        const char *file;
+    } cases[] = {{"fyn_data/_fynj.txt"}, {"fyn_data/_fynt.nar"}, {"fyn_data/_fyny.ADM"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto kept = dir.readBytes(c.file);
+        std::filesystem::remove(dir.path() / c.file);
+        EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 0);
+        EXPECT_EQ(listing(), before);
+        dir.writeBytes(c.file, kept);
+    }
+    // A highest record that is no number.
+    const auto kept = dir.readBytes("fyn_data/_fynj.txt");
+    dir.writeBytes("fyn_data/_fynj.txt", {'x', '\r', '\n'});
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 0);
+    dir.writeBytes("fyn_data/_fynj.txt", kept);
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 1);
+}
+
+TEST(DeliveryLoadText, LinesAndDates) {
+    EXPECT_EQ(fyn::dateAsYyyymmdd("05.03.2001"), "20010305");
+    EXPECT_EQ(fyn::dateAsYyyymmdd("05.03.01"), std::nullopt);
+    EXPECT_EQ(fyn::dateAsYyyymmdd("05.03.20a1"), std::nullopt);
+    EXPECT_EQ(fyn::splitListItems("a, b (c, d), e"), (std::vector<std::string>{"a", "b (c, d)", "e"}));
+    EXPECT_EQ(fyn::splitListItems("a,b"), (std::vector<std::string>{"a,b"}));
+}
+
+
+// The rules delivery: one record per rule of the selection and the
+// conversion (examples/delivery/rules.json, each enterprise with a comment).
+TEST_F(DeliveryLoad, RulesDelivery) {
+    delivery::DescriptionError err;
+    auto d = delivery::readDescriptionFile(DBE_RULES_DELIVERY, err);
+    ASSERT_TRUE(d) << err.message;
+    deliver(*d);
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.1995", nullptr), 1);
+    EXPECT_EQ(text("_fynt.prt"), "0000003000000600000080000011");
+    std::vector<std::string> keys;
+    for (const auto &w : newRecordWords()) keys.push_back(w.substr(0, 12));
+    const std::vector<uint32_t> order = {0, 5, 4, 12, 13, 14, 9};
+    ASSERT_EQ(keys, (std::vector<std::string>{"010201031995", "010201032003", "010201051999", "010307052004",
+                                              "010307052004", "010307052004", "010307072003"}));
+    for (std::size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(newRecordWords()[k].substr(12), recordCode(order[k])) << k;
+
+    // The conversion rules, in the record's order: fields with a display
+    // order first (order, then running number), then the others by running
+    // number, then the branch words.
+    fyn::Dict words("_fyny", fyn::kOpenReadOnly);
+    auto file = dbe::openFile(base() + "_fynt.nar", "rb");
+    ASSERT_TRUE(file);
+    fyn::StdioRecordSource source(file);
+    fyn::RecordReader reader(source);
+    auto header = fyn::readRecordFileHeader(source);
+    ASSERT_TRUE(header);
+    auto recordWords = [&](uint32_t k) {
+        unsigned char code[6];
+        fyn::packRecCode(k, code);
+        std::vector<std::string> out;
+        if (reader.readRecord(*header->baseOf(0), code + 2) != 1) return out;
+        for (const auto &w : fyn::restoreRecordWords(reader.currentRecord(), 0, words).words) out.push_back(w.substr(3));
+        return out;
+    };
+    const std::vector<std::string> rules = {
+        "0Name Правила"_cp866,
+        "0Tel (095) 123-45-67",
+        "0Tel (095) 234-56-78",
+        "0Fax (095) 333-33-33",
+        "0SOBSTV Государственная"_cp866,
+        "0SOBSTV 9",
+        "0Ccm \x13. 4150",
+        "0BadF 1000",
+        "0DateR \x14/20010305",
+        "0NOMER_ANK 0000013",
+        "0KOD_OTR 05",
+        "0KOD_TERR 010307000100003",
+        "0DATE1 04.04.2004",
+        "0DateP \x14/19980305",
+        "0Servis Продукция и услуги"_cp866,
+        "0Prib \x11руб - 5315"_cp866,
+        "0LicBDat \x14/20030512",
+        "0LicBNum 77",
+        "0LicCDat \x14/19970201",
+        "0LicCVid серия АБ"_cp866,
+        "2Prd штучно"_cp866,
+        "0Keep y",
+        "0Pack \x14.20030201",
+        "7CommR Примечание: первое,\x01"_cp866,
+        "7CommR Примечание:второе (а, б),\x01"_cp866,
+        "7CommR Примечание:третье"_cp866,
+        "0Branch 034010000000 Станки металлорежущие"_cp866,
+    };
+    EXPECT_EQ(recordWords(3), rules);
+    EXPECT_EQ(recordWords(0), (std::vector<std::string>{"0Name Предприятие 1"_cp866, "0Tel (812) 111-11-11",
+                                                        "0Tel (812) 222-22-22", "0NOMER_ANK 0000001", "0KOD_OTR 03",
+                                                        "0KOD_TERR 010201000100001", "0DATE1 02.01.1995"}));
+    // Two KOD_OTR: listed once under the later one, both words kept.
+    auto two = recordWords(6);
+    EXPECT_EQ(std::count(two.begin(), two.end(), "0KOD_OTR 05") + std::count(two.begin(), two.end(), "0KOD_OTR 07"), 2);
+    // A word too long for the batch is refused and counted, the record keeps
+    // its other words; words past the running number 999 are counted.
+    EXPECT_EQ(recordWords(4), (std::vector<std::string>{"0Mng Руководитель"_cp866, "0NOMER_ANK 0000014",
+                                                        "0KOD_OTR 05", "0KOD_TERR 010307000100003",
+                                                        "0DATE1 04.04.2004"}));
+    EXPECT_EQ(fyn::loadState().conversion.wordsRefused, 1u);
+    EXPECT_EQ(recordWords(5).size(), 1000u);
+    EXPECT_EQ(fyn::loadState().conversion.wordsOverLimit, 6u);
+    std::fclose(file);
+}
+
+
+uint32_t boundaryRecords() {
+    const char *env = std::getenv("DBE_BOUNDARY_RECORDS");
+    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 8300u;
+}
+
+// Across the batch boundary: records 8191 and 8192 of the data set, the
+// second batch, and the classes of the record words by use.
+TEST_F(DeliveryLoad, BoundaryDeliveryAcrossTheBatch) {
+    const uint32_t records = std::max(boundaryRecords(), 8200u);
+    deliver(delivery::boundaryDescription(sample(), records));
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2000", nullptr), 1);
+    const auto want = expectedSelection(description_, plan_, "01.01.2000");
+    ASSERT_EQ(want.listed.size(), records);
+    EXPECT_EQ(fyn::loadState().conversion.batches, 2u);
+    expectConverted(want);
+    if (HasFailure()) return;
+
+    // Classes of segment 0: the texts used by most records are 0x80, then
+    // 0x81 down to the 16,384th, and a text used by one record is 0x82.
+    fyn::Dict words("_fyny", fyn::kOpenReadOnly);
+    ASSERT_TRUE(words.isOpen());
+    auto file = dbe::openFile(base() + "_fynt.nar", "rb");
+    fyn::StdioRecordSource source(file);
+    fyn::RecordReader records0(source);
+    auto header = fyn::readRecordFileHeader(source);
+    ASSERT_TRUE(header);
+    std::map<std::string, std::pair<uint32_t, unsigned char>> use;  // text: records, class
+    uint32_t highestNumber = 0;
+    for (uint32_t k = 0; k < 8192; ++k) {
+        unsigned char code[6];
+        fyn::packRecCode(k, code);
+        ASSERT_EQ(records0.readRecord(*header->baseOf(0), code + 2), 1);
+        for (uint32_t n : fyn::recordWordNumbers(records0.currentRecord())) highestNumber = std::max(highestNumber, n);
+        std::set<std::string> seen;
+        for (const auto &w : fyn::restoreRecordWords(records0.currentRecord(), 0, words).words) {
+            if (!seen.insert(w.substr(3)).second) continue;
+            auto &u = use[w.substr(3)];
+            ++u.first;
+            u.second = static_cast<unsigned char>(w[2]);
+        }
+    }
+    std::fclose(file);
+    EXPECT_GE(highestNumber, 0x4000u);  // word numbers of three bytes
+    uint32_t lowest80 = UINT32_MAX, highest81 = 0, lowest81 = UINT32_MAX, highest82 = 0;
+    std::size_t in80 = 0, in81 = 0, ranked = 0;
+    for (const auto &[t, u] : use) {
+        ranked += u.first > 1;
+        if (u.second == 0x80) lowest80 = std::min(lowest80, u.first), ++in80;
+        if (u.second == 0x81) highest81 = std::max(highest81, u.first), lowest81 = std::min(lowest81, u.first), ++in81;
+        if (u.second == 0x82) highest82 = std::max(highest82, u.first);
+    }
+    EXPECT_GT(ranked, 16384u);
+    EXPECT_LE(in80, 128u);
+    EXPECT_GE(in80, 120u);
+    EXPECT_GE(lowest80, highest81);
+    EXPECT_GE(lowest81, 2u);
+    EXPECT_LE(highest82, lowest81);
+    EXPECT_EQ(in80 + in81, 16384u - 1);  // the closing word takes one rank and is no record word
+    EXPECT_EQ(use["4PrdList Список ста двадцати девяти"_cp866].second, 0x80);
+    EXPECT_EQ(use["4PrdList Список одного"_cp866].second, 0x82);
+}
+
+TEST_F(DeliveryLoad, FewNewRecordsManySegments) {
+    deliver(delivery::multiSegmentDescription(sample(), 9000, 100, 50000));
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.2001", nullptr), 1);
+    const auto want = expectedSelection(description_, plan_, "01.01.2001");
+    EXPECT_GE(want.listed.size(), 90u);
+    EXPECT_LE(want.listed.size(), 100u);
+    EXPECT_EQ(newRecordWords(), want.listed);
+    // Examined up to the end of the delivered segments, not to 50000.
+    EXPECT_EQ(fyn::loadState().selection.examined, 2u * 8192u);
+    expectConverted(want);
+}
+
+
+// Damages the first record of the delivered block that holds record r: its
+// length reaches past the block, so no record of the block can be read.
+void damageDeliveredBlock(const fyn_test::TempFolder &dir, uint32_t r) {
+    auto bytes = dir.readBytes("fyn_data/_fynt.nar");
+    const uint32_t base = dbe::get32(bytes.data() + 2);  // segment 0: the base names the block offsets
+    const uint32_t block = dbe::get32(bytes.data() + base + 4 * (r / 32));
+    bytes[block] = 0xFF;
+    bytes[block + 1] = 0x7F;
+    dir.writeBytes("fyn_data/_fynt.nar", bytes);
+}
+
+TEST_F(DeliveryLoad, DamagedRecordsAreSkippedInTheSelection) {
+    deliver(delivery::scaleUp(sample(), 120, 3));
+    damageDeliveredBlock(dir, 40);
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.1990", nullptr), 1);
+    EXPECT_EQ(fyn::loadState().selection.unreadable, 32u);
+    for (const auto &w : newRecordWords()) {
+        uint32_t r = fyn::unpackRecCode(reinterpret_cast<const unsigned char *>(w.data() + 12));
+        EXPECT_TRUE(r < 32 || r >= 64) << r;
+    }
+    EXPECT_GT(newRecordWords().size(), 60u);
+}
+
+// A listed record that cannot be read when it is converted is written as a
+// record without words, so the records after it keep their places.
+TEST_F(DeliveryLoad, AnUnreadableListedRecordKeepsItsPlace) {
+    deliver(delivery::scaleUp(sample(), 120, 3));
+    fyn::LoadState &state = fyn::loadState();
+    state.selection = {};
+    state.conversion = {};
+    ASSERT_TRUE(state.delivered.open(base() + "fyn_data\\_fynt.nar"));
+    ASSERT_TRUE(state.deliveredWords.open("fyn_data\\_fyny", fyn::kOpenReadOnly));
+    ASSERT_EQ(fyn::buildProductBranchKeys(), 1);
+    ASSERT_EQ(fyn::loadDataSetConstants(), 1);
+    ASSERT_TRUE(state.fields.open("_fynk", fyn::kOpenWritable));
+    ASSERT_EQ(fyn::selectNewRecords(state, nullptr, nullptr, 119, "19900101"), 1);
+    state.delivered.close();
+    damageDeliveredBlock(dir, 40);
+    ASSERT_TRUE(state.delivered.open(base() + "fyn_data\\_fynt.nar"));
+    ASSERT_EQ(_FYN23(nullptr), 1);
+    state.delivered.close();
+    state.deliveredWords.close();
+    state.fields.close();
+
+    auto want = expectedSelection(description_, plan_, "01.01.1990");
+    EXPECT_EQ(state.conversion.unreadable, 32u);
+    DataSetReader reader(base());
+    ExpectedWords model(description_);
+    for (uint32_t k = 0; k < want.listed.size(); ++k) {
+        auto got = reader.words(k);
+        ASSERT_TRUE(got) << k;
+        const uint32_t r = want.listedRecords[k];
+        EXPECT_EQ(*got, r >= 32 && r < 64 ? std::vector<std::string>{} : model.of(*want.listedEnterprises[k])) << r;
+    }
+}
+
+
+TEST_F(DeliveryLoad, SelectionHelpersAreReleasedFromTheSystemFolder) {
+    for (const char *name : {"5atmp", "5btmp"}) makeDictionary(name, {"x"});
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "5atmp.ADM"));
+    EXPECT_EQ(_FYN44(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "5atmp.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "5btmp.ADM"));
+    EXPECT_EQ(_FYN44(), 1);
 }
 
 }  // namespace
