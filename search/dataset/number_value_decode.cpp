@@ -19,6 +19,7 @@ constexpr int kExponentBias = 50;
 constexpr int kThousandsExponent = 3;
 constexpr int kMillionsExponent = 6;
 constexpr std::size_t kDateDigits = 8;
+constexpr std::string_view kMovedSign = " -";
 
 bool allDigits(std::string_view s) {
     if (s.empty()) return false;
@@ -95,7 +96,14 @@ std::optional<std::string> decodePackedNumber(std::string_view packed) {
             if (!parts) return std::nullopt;
             auto number = readNumber(parts->number);
             if (!number) return std::nullopt;
-            return *number + " " + std::string(parts->text);
+            // A negative number keeps its sign behind the text (the profit
+            // field's " -"), so that the text still sorts first.
+            std::string_view text = parts->text;
+            if (text.ends_with(kMovedSign)) {
+                text.remove_suffix(kMovedSign.size());
+                number->insert(0, "-");
+            }
+            return *number + " " + std::string(text);
         }
         case kFormInteger: return readCountedDigits(body, '0');
         case kFormIntegerWithText: {

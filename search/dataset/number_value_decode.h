@@ -17,7 +17,9 @@
 //   0x10  the number with a decimal comma and no trailing zeros, in
 //         thousands with " тыс." for exponents 3 to 5, in millions with
 //         " млн." for exponents of 6 and more, plain below 3
-//   0x11  the number as for 0x10, a blank and the text
+//   0x11  the number as for 0x10, a blank and the text; a text that ends
+//         in " -" (the sign of a negative number, moved behind the text)
+//         gives the number with its "-" and the text without it
 //   0x12  the digits
 //   0x13  the digits, a blank and the text
 //   0x14  dd.mm.yyyy

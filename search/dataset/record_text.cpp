@@ -192,15 +192,22 @@ private:
     void appendValue(const WordParts &w) {
         std::string value = w.value;
         std::replace(value.begin(), value.end(), kHideByte, ' ');
-        const bool continuation = !value.empty() && value[0] == kContinuationMark;
-        if (continuation) value.erase(0, 1);
-        if (runOpen_ && text_.back().tag == w.tag) {
+        const bool joins = runOpen_ && text_.back().tag == w.tag;
+        // The items of a list or long text each repeat its head (the text
+        // up to its ":"); the head is given once.
+        if (joins && runContinued_ && !runHead_.empty() && value.starts_with(runHead_)) value.erase(0, runHead_.size());
+        if (!value.empty() && value[0] == kContinuationMark) value.erase(0, 1);
+        if (joins) {
             std::string &joined = text_.back().value;
             if (!runContinued_) joined.append(separatorOfKind(w.kind));
             joined.append(value);
         } else {
             pushPair(w.tag, value);
             runOpen_ = true;
+            const std::size_t colon = value.find(':');
+            runHead_ = (w.kind == kKindProductList || w.kind == kKindComment) && colon != std::string::npos
+                           ? value.substr(0, colon + 1)
+                           : std::string();
         }
         std::string &current = text_.back().value;
         runContinued_ = !current.empty() && current.back() == kContinuedMark;
@@ -228,6 +235,7 @@ private:
     std::vector<std::string> userTagsDone_;
     bool runOpen_ = false;
     bool runContinued_ = false;
+    std::string runHead_;  // the head its items repeat, of a list or long text
     bool afterProductGroup_ = false;
 };
 

@@ -11,8 +11,9 @@
 //   * the words of one tag that follow each other form one pair: the values
 //     are joined with the separator of their kind (below); a value that ends
 //     in 0x01 goes on in the next word, which begins with 0x02 (a comma
-//     before the 0x01 becomes ";", the 0x01 a blank); bytes 0x03 in values
-//     become blanks;
+//     before the 0x01 becomes ";", the 0x01 a blank); the items of a list
+//     (kind "4") or long text (kind "7") that each repeat its head, the text
+//     up to its ":", give the head once; bytes 0x03 in values become blanks;
 //   * packed numbers and dates read back as text;
 //   * with the address format 1 the "Addr" value is given in the envelope
 //     order, with the name format 1 the "Mng" value in the dative case;

@@ -88,6 +88,16 @@ TEST(ComposeRecordText, SeparatorsByKind) {
     fyn::RecordTextContext ctx;
     EXPECT_EQ(fyn::composeRecordText({"4PrdList milk,\x01", "4PrdList \x02kefir,\x01", "4PrdList cream"}, ctx),
               (RecordText{{"PrdList", "milk; kefir; cream"}}));
+    // The items of a list or long text repeat its head; it is given once.
+    EXPECT_EQ(fyn::composeRecordText({"4PrdList Milk:kefir,\x01", "4PrdList Milk:cream,\x01", "4PrdList Milk:curd"}, ctx),
+              (RecordText{{"PrdList", "Milk:kefir; cream; curd"}}));
+    EXPECT_EQ(fyn::composeRecordText({"7CommR Note: one,\x01", "7CommR Note:two (a, b),\x01", "7CommR Note:three"}, ctx),
+              (RecordText{{"CommR", "Note: one; two (a, b); three"}}));
+    // Only after a value that goes on, and only for lists and long texts.
+    EXPECT_EQ(fyn::composeRecordText({"7CommR Note:one", "7CommR Note:two"}, ctx),
+              (RecordText{{"CommR", "Note:one; Note:two"}}));
+    EXPECT_EQ(fyn::composeRecordText({"0Lst Note:one,\x01", "0Lst Note:two"}, ctx),
+              (RecordText{{"Lst", "Note:one; Note:two"}}));
     // Byte 3 inside a value is a blank; a run ends at another tag.
     EXPECT_EQ(fyn::composeRecordText({"0A x\x03y", "0B z", "0A w"}, ctx),
               (RecordText{{"A", "x y"}, {"B", "z"}, {"A", "w"}}));

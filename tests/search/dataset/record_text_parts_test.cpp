@@ -103,6 +103,7 @@ TEST(DecodePackedNumber, EveryForm) {
         // 0x11: a text, a blank, then the number.
         {packed(0x11, "руб 5315"_cp866), "1,5 тыс. руб"_cp866},
         {packed(0x11, "кв. м 5225"_cp866), "250 кв. м"_cp866},
+        {packed(0x11, "руб - 5315"_cp866), "-1,5 тыс. руб"_cp866},
         // 0x12: "0" + digit count, the digits.
         {packed(0x12, "3123"), "123"},
         {packed(0x12, "10"), "0"},

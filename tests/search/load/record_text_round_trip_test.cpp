@@ -104,11 +104,11 @@ public:
         for (const auto &pl : e.productLists) {
             auto code = key(std::string(1, pl.group) + pl.branch + " " + pl.text);
             if (code) add('0', "Branch", *code);
-            // Each item repeats the list's text and goes on in the next.
+            // The list's text once, then its items, each going on in the next.
             const std::string head = pl.text + (pl.items.empty() ? "" : ":");
             if (pl.items.empty()) add('4', "PrdList", head);
             for (std::size_t i = 0; i < pl.items.size(); ++i) {
-                add('4', "PrdList", head + pl.items[i] + (i + 1 < pl.items.size() ? ",\x01" : ""));
+                add('4', "PrdList", (i ? "" : head) + pl.items[i] + (i + 1 < pl.items.size() ? ",\x01" : ""));
                 if (code) add('0', "Branch", *code + " " + pl.items[i]);
             }
         }
@@ -301,3 +301,75 @@ TEST_F(RecordTextRoundTrip, ScaledDelivery) {
 }
 
 }  // namespace
+
+// The rules delivery (examples/delivery/rules.json): one record per rule of
+// the conversion, read back as a record text.
+TEST_F(RecordTextRoundTrip, RulesDelivery) {
+    delivery::DescriptionError err;
+    auto d = delivery::readDescriptionFile(DBE_RULES_DELIVERY, err);
+    ASSERT_TRUE(d) << err.message;
+    description_ = *d;
+    std::string error;
+    auto plan = delivery::planDelivery(description_, error);
+    ASSERT_TRUE(plan) << error;
+    ASSERT_TRUE(delivery::writeDelivery(*plan, base(), error)) << error;
+    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.1995", nullptr), 1);
+    fyn::DataSetState &s = fyn::dataSetState();
+    ASSERT_TRUE(s.records.open(base() + "_fynt.nar"));
+    ASSERT_TRUE(s.dictionaries.recordWords.open("_fyny", fyn::kOpenReadOnly));
+    ASSERT_TRUE(s.dictionaries.fields.open("_fynk", fyn::kOpenReadOnly));
+    fyn::buildFieldTable(s);
+    auto textOf = [](uint32_t r) {
+        char *text = nullptr;
+        EXPECT_EQ(_FYN04(&text, std::to_string(r).c_str()), 1) << r;
+        return text ? pairsOf(text) : RecordText{};
+    };
+    const RecordText blanksBefore = {{"Addr", " "}, {"POST_INDEX", " "}, {"Mng", " "}};
+    RecordText rules = {{"Name", "Правила"_cp866}};
+    rules.insert(rules.end(), blanksBefore.begin(), blanksBefore.end());
+    const RecordText rest = {
+        // Phones split by the load with the area code, joined again.
+        {"Tel", "(095) 123-45-67; (095) 234-56-78"},
+        {"Fax", "(095) 333-33-33"},
+        {"SOBSTV", "Государственная; 9"_cp866},
+        {"Ccm", "150 ."},
+        {"HotMest", " "},
+        {"BadF", "1000"},  // four digits: not a counted number
+        {"DateR", "05.03.2001"},
+        {"LicN", " "},
+        {"NOMER_ANK", "0000013"},
+        {"KOD_OTR", "05"},
+        {"KOD_TERR", "010307000100003"},
+        {"DATE1", "04.04.2004"},
+        {"DateP", "05.03.1998"},
+        {"Servis", "Продукция и услуги"_cp866},
+        {"Prib", "-1,5 тыс. руб"_cp866},
+        {"LicBDat", "12.05.2003"},
+        {"LicBNum", "77"},
+        {"LicCDat", "01.02.1997"},
+        {"LicCVid", "серия АБ"_cp866},
+        {"Prd", "штучно"_cp866},
+        {"Keep", "y"},
+        {"Pack", "01.02.2003"},
+        // A long text with ":", cut into items by the load (", " inside
+        // parentheses kept), read back with its head once.
+        {"CommR", "Примечание: первое; второе (а, б); третье"_cp866},
+        {"Branch", "034010000000 Станки металлорежущие"_cp866},
+    };
+    rules.insert(rules.end(), rest.begin(), rest.end());
+    EXPECT_EQ(textOf(3), rules);
+
+    // A name too long for a word is not in the data set: a blank name.
+    const RecordText record4 = textOf(4);
+    ASSERT_GE(record4.size(), 4u);
+    EXPECT_EQ(record4[0], (fyn::TextPair{"Name", " "}));
+    EXPECT_EQ(record4[3], (fyn::TextPair{"Mng", "Руководитель"_cp866}));
+
+    // A record of 1000 words (the running numbers past 999 were refused by
+    // the load): its 996 values of one field in one pair.
+    std::string keep;
+    for (int i = 0; i < 996; ++i) keep += (i ? "; " : "") + std::to_string(i);
+    const RecordText record5 = textOf(5);
+    ASSERT_FALSE(record5.empty());
+    EXPECT_EQ(record5.back(), (fyn::TextPair{"Keep", keep}));
+}
