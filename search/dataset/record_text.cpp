@@ -5,7 +5,6 @@
 
 #include "search/dataset/dative_name.h"
 #include "search/dataset/envelope_address.h"
-#include "search/dataset/number_code.h"
 #include "search/dataset/number_value_decode.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
@@ -110,7 +109,13 @@ public:
     // lastSlotLater: the highest slot of the tags of the record's later
     // words, or -1.
     void addWord(std::string_view stored, int lastSlotLater) {
-        auto parts = splitWord(mayHoldPackedNumber(stored) ? decodeNumberValue(stored) : stored);
+        std::string decoded;
+        std::string_view text = stored;
+        if (mayHoldPackedNumber(stored)) {
+            decoded = decodeNumberValue(stored);
+            text = decoded;
+        }
+        auto parts = splitWord(text);
         if (!parts) return;
         WordParts &w = *parts;
         placeInFieldTable(w.tag, lastSlotLater);
@@ -131,6 +136,9 @@ public:
 
     RecordText finish() {
         for (std::size_t i = 0; i < shownSlots(); ++i) emitShownSlot(i);
+        // The user's values of fields that neither the record nor the table
+        // holds (the user's own columns) come last.
+        for (const TextPair &p : context_.userValues) emitUserValues(p.tag);
         for (TextPair &pair : text_) rewriteForFormats(pair);
         return std::move(text_);
     }

@@ -8,6 +8,8 @@
 //     is listed where it stands, after the shown fields still to come when
 //     no later word has a slot to find;
 //   * the user's values of a field replace the record's own words of it;
+//     those of fields that neither the record nor the table holds (the
+//     user's own columns, "ZZ...") come last;
 //   * the words of one tag that follow each other form one pair: the values
 //     are joined with the separator of their kind (below); a value that ends
 //     in 0x01 goes on in the next word, which begins with 0x02 (a comma

@@ -117,7 +117,8 @@ TEST(ComposeRecordText, UserValuesReplaceTheRecordsWords) {
                        {"Addr", "Town, ул. Long, 1"_cp866},
                        {"Mng", "Boss"},
                        {"Tel", " "},
-                       {"Fax", " "}};
+                       {"Fax", " "},
+                       {"Extra", "value"}};
     EXPECT_EQ(fyn::composeRecordText(words, ctx), want);
 }
 
@@ -192,7 +193,8 @@ TEST(ComposeRecordText, ProductFilterAndDetails) {
     EXPECT_EQ(filtered, (RecordText{{"Prd", "212 Milk fresh"}}));
     // The user's values stand in for the record's words unfiltered.
     ctx.userValues = {{"ZZ_USR1", "mine"}, {"Name", "Mine"}};
-    EXPECT_EQ(fyn::composeRecordText(words, ctx), (RecordText{{"Name", "Mine"}, {"Prd", "212 Milk fresh"}}));
+    EXPECT_EQ(fyn::composeRecordText(words, ctx),
+              (RecordText{{"Name", "Mine"}, {"Prd", "212 Milk fresh"}, {"ZZ_USR1", "mine"}}));
     ctx.userValues.clear();
 
     // Product details keep the last two parts of a product after a group.

@@ -167,13 +167,13 @@ TEST_F(RecordTextExports, UserValuesAndProductDetails) {
     ASSERT_TRUE(s.dictionaries.userChanges.open("_fynq", fyn::kOpenReadOnly));
     ASSERT_EQ(s.dictionaries.productTexts.handle(), 0);
     const RecordText filtered = textOf("0");
-    const RecordText want = {{"Name", "Beta"}, {"Prd", "Milk"}};
+    const RecordText want = {{"Name", "Beta"}, {"Prd", "Milk"}, {"ZZ_USR1", "mine"}};
     EXPECT_EQ(filtered, want);
 
     // _FYN05: the user's columns and the fields the dictionary names.
     std::vector<char> out(FYN_PRODUCT_LINES_SIZE, 'x');
     EXPECT_EQ(_FYN05(out.data()), 1);
-    EXPECT_STREQ(out.data(), "Name Beta\nPrd Milk\n");
+    EXPECT_STREQ(out.data(), "Name Beta\nPrd Milk\nZZ_USR1 mine\n");
     s.dictionaries.userChanges.close();
     s.dictionaries.productTexts.close();
     textOf("0");
