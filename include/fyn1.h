@@ -170,6 +170,16 @@ FYN_API int32_t _PNp5r2(const char *entry, char *out);
 
 /* ---- Load ------------------------------------------------------------ */
 
+/* Loads the delivery in the base folder's "fyn_data" (or, when
+ * "fyn_data\\_fyn.ini" names one, an update archive) into the data set of
+ * the base folder and builds its index. date is dd.mm.yyyy: only records
+ * dated after it are taken. progress (may be NULL) is called with
+ * percentages; a host that sets its stop flag ends the load. 1 when the
+ * load ran to its end; 0 when an input is missing or bad (the folder's data
+ * set is then as it was), the delivery holds more records than the data
+ * set can index, or the host stopped it (no partial data set is left). */
+FYN_API int32_t _FYN28(const char *date, fyn_progress_fn progress);
+
 /* Converts the records selected by a load from the delivery into the record
  * words of the base folder's data set, in batches of 8192 records, each
  * batch the next segment of "_fynt.nar" and "_fyny"; expects the delivered
@@ -185,5 +195,18 @@ FYN_API int32_t _FYN43(void);
 /* Releases the temporary dictionaries of the selections ("5atmp", "5btmp",
  * in the engine's system folder); returns 1. */
 FYN_API int32_t _FYN44(void);
+
+/* ---- Re-indexing ------------------------------------------------------ */
+
+/* Builds the index ("_fyni", "_fyns") of the data set present in a data
+ * folder (empty name: the base folder) from its records, replacing the
+ * index that was there; the data set is closed afterwards. 1 built; 0 when
+ * the record file cannot be opened, holds more records than can be
+ * indexed, or the host stopped it. */
+FYN_API int32_t _FYN68(const char *folderName, fyn_progress_fn progress);
+
+/* Replaces the saved groups of the data folder by group 0, every record of
+ * the data set; returns 1. */
+FYN_API int32_t _FYN51(void);
 
 #endif /* FYN1_H */

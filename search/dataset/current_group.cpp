@@ -112,8 +112,11 @@ void makeSavedGroupCurrent(DataSetState &state, int32_t g) {
         buildBranchList(state);
         buildGroupTerritoryList(state);
     } else {
-        copyDictionaryFile(state, kStemProductsSaved, kStemProducts);
-        copyDictionaryFile(state, kStemTerritoriesSaved, kStemTerritories);
+        // Without a saved full list the group's list is empty.
+        for (auto [saved, current] : {std::pair{kStemProductsSaved, kStemProducts},
+                                      std::pair{kStemTerritoriesSaved, kStemTerritories}})
+            if (dictExists(state, saved) != 1) _DELSLV1(dataSetName(state, current).c_str());
+            else copyDictionaryFile(state, saved, current);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fyn {
 
@@ -75,6 +76,16 @@ public:
     int32_t addBulkUnasked(std::string_view word) const;
     // Removes a word (_SLV_MIN1): true when it was removed.
     bool remove(std::string_view word) const;
+
+    // The words that begin with prefix, in order (one walk).
+    std::vector<std::string> words(std::string_view prefix) const {
+        std::vector<std::string> out;
+        walk(prefix, [&](std::string_view w) {
+            out.emplace_back(w);
+            return true;
+        });
+        return out;
+    }
 
     // Calls visit(word) for every word that begins with prefix, in order,
     // through the engine's enumeration (which reads words in blocks); stops

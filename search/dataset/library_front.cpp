@@ -9,6 +9,7 @@
 #include "search/dataset/field_code.h"
 #include "search/dataset/field_lookup.h"
 #include "search/dataset/number_code.h"
+#include "search/dataset/record_count.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/sort_key.h"
 #include "search/select/term_postings.h"
@@ -45,14 +46,7 @@ std::optional<std::string> changedNameOf(const DataSetState &state, std::string_
 }
 
 std::optional<std::string> recordCountText(const DataSetState &state) {
-    std::optional<std::string> count;
-    state.dictionaries.fields.walk("n", [&](std::string_view w) {
-        std::string_view digits = w.substr(1);
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return true;
-        count = std::string(digits);
-        return false;
-    });
-    return count;
+    return recordCountDigits(state.dictionaries.fields);
 }
 
 bool valueHasUnits(const DataSetState &state, char kind, std::string_view value, std::string_view tag) {

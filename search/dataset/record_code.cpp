@@ -1,6 +1,14 @@
 #include "search/dataset/record_code.h"
 
+#include <cstdio>
+
 namespace fyn {
+
+std::string recordNumberText(uint32_t record) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%07u", record);
+    return digits;
+}
 
 int packRecCode(uint32_t record, unsigned char out[6]) {
     out[0] = static_cast<unsigned char>(128 + (record >> 18));

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace fyn {
 
@@ -25,6 +26,10 @@ inline constexpr uint32_t kSegmentShift = 13;
 inline constexpr uint32_t kRecordsPerBlock = 32;
 inline constexpr uint32_t kBlocksPerSegment = kRecordsPerSegment / kRecordsPerBlock;  // 256
 
+// Words that keep only bytes 1..4 of a record code (postings, the forward
+// index) name records below 2^18: a data set holds at most this many.
+inline constexpr uint32_t kMaxPostedRecords = 1u << 18;
+
 // Length of a record code without its zero byte.
 inline constexpr int kRecordCodeLength = 5;
 // Byte of the record code where the index in the segment begins.
@@ -32,6 +37,10 @@ inline constexpr int kRecordCodeIndexByte = 2;
 
 constexpr uint32_t segmentOfRecord(uint32_t record) { return record >> kSegmentShift; }
 constexpr uint32_t indexInSegment(uint32_t record) { return record & (kRecordsPerSegment - 1); }
+
+// A record number as the seven decimal digits ("%07lu") that texts of the
+// system carry (more digits for numbers of 10,000,000 and more).
+std::string recordNumberText(uint32_t record);
 
 // Writes the five code bytes of `record` and a zero byte into out[0..5].
 int packRecCode(uint32_t record, unsigned char out[6]);

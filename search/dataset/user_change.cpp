@@ -15,12 +15,6 @@ namespace {
 
 inline constexpr char kListAttribute = '8';
 
-std::string recordDigits(uint32_t record) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%07u", record);
-    return digits;
-}
-
 std::vector<std::string> keyWords(std::string_view tag, std::string_view value, char a2,
                                   const std::string &recordCode) {
     std::string tagKey = "1" + std::string(tag) + " ";
@@ -84,7 +78,7 @@ int applyUserChange(DataSetState &state, uint32_t record, std::string_view tag, 
         }
     }
 
-    const std::string valuePrefix = "0" + recordDigits(record) + a1 + std::string(tag) + " ";
+    const std::string valuePrefix = "0" + recordNumberText(record) + a1 + std::string(tag) + " ";
     std::vector<std::string> earlier;
     d.userChanges.walk(valuePrefix, [&](std::string_view w) {
         earlier.emplace_back(w);

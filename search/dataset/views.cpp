@@ -27,15 +27,6 @@ std::vector<std::string> offeredTags(const Dict &fields) {
     return tags;
 }
 
-std::vector<std::string> wordsWith(const Dict &d, std::string_view prefix) {
-    std::vector<std::string> words;
-    d.walk(prefix, [&](std::string_view w) {
-        words.emplace_back(w);
-        return true;
-    });
-    return words;
-}
-
 }  // namespace
 
 std::vector<ViewField> currentViewFields(const Dict &fields) {
@@ -87,7 +78,7 @@ FYN_API int32_t _createMainFYNV(const char *actions, const char *viewName) {
     if (!own.isOpen() && state.folderPrefix.empty()) fields = &state.dictionaries.fields;
     for (const std::string &tag : fyn::offeredTags(*fields))
         if (tag.rfind("Addr1", 0) != 0 && tag.rfind("Addr2", 0) != 0) view.add(tag + "$");
-    for (const std::string &old : fyn::wordsWith(view, fyn::kActionsLead)) view.remove(old);
+    for (const std::string &old : view.words(fyn::kActionsLead)) view.remove(old);
     view.add(std::string(fyn::kActionsLead) + std::string(fyn::hostText(actions)));
     view.add(fyn::kCanExport);
     return 1;
@@ -112,15 +103,17 @@ FYN_API int32_t _FYN12(const char *viewName) {
 }
 
 FYN_API int32_t _FYN12new(const char *newViewName, const char *oldViewName) {
-    fyn::Dict newView(fyn::hostText(newViewName), fyn::kOpenWritable);
+    // The old view first, so that a missing one leaves no new view behind.
     fyn::Dict oldView(fyn::hostText(oldViewName), fyn::kOpenReadOnly);
-    if (!newView.isOpen() || !oldView.isOpen()) return 0;
+    if (!oldView.isOpen()) return 0;
+    fyn::Dict newView(fyn::hostText(newViewName), fyn::kOpenWritable);
+    if (!newView.isOpen()) return 0;
     for (const fyn::ViewField &f : fyn::currentViewFields(fyn::dataSetState().dictionaries.fields)) {
         fyn::WordRange shown = oldView.range(f.tag + "$");
         if (!shown.empty() && shown.first == shown.last) newView.add(f.word);
     }
     for (const char *lead : {fyn::kUserColumnLead, fyn::kAddedFieldLead})
-        for (const std::string &w : fyn::wordsWith(oldView, lead))
+        for (const std::string &w : oldView.words(lead))
             if (auto current = fyn::currentColumnWord(w)) newView.add(*current);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/open_file.h"
+#include "search/dataset/record_code.h"
 #include "search/load/delivered_files.h"
 #include "search/load/load_statistics.h"
 #include "search/load/new_record_selection.h"
@@ -128,11 +129,14 @@ int loadDelivery(LoadState &state, std::string_view dateText, ProgressFn progres
         OpenFile report(base + kRejectionReportName, "wt");
         selectNewRecords(state, report.get(), progress, *highest, *date);
     }
-    convertDeliveredRecords(state, progress);
+    // More new records than postings can name are refused before any
+    // record is written.
+    const bool fits = state.selection.listed <= kMaxPostedRecords;
+    if (fits) convertDeliveredRecords(state, progress);
     state.delivered.close();
     state.deliveredWords.close();
     state.fields.close();
-    return 1;
+    return fits ? 1 : 0;
 }
 
 }  // namespace fyn

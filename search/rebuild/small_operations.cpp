@@ -24,21 +24,6 @@ inline constexpr std::size_t kCancelRecordStart = 1 + kFieldCodeLength;
 inline constexpr std::size_t kCancelTermStart = kCancelRecordStart + kRecordCodeLength;
 inline constexpr std::size_t kCancelLength = kCancelTermStart + kNum5Length;
 
-std::string recordDigits(uint32_t record) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%07u", record);
-    return digits;
-}
-
-std::vector<std::string> wordsWith(const Dict &d, std::string_view prefix) {
-    std::vector<std::string> words;
-    d.walk(prefix, [&](std::string_view w) {
-        words.emplace_back(w);
-        return true;
-    });
-    return words;
-}
-
 }  // namespace
 
 bool openProductTexts(DataSetState &state) {
@@ -65,17 +50,17 @@ uint32_t removeFieldChanges(DataSetState &state, std::string_view tag) {
 
     // The records with a user key of the field: each key ends with one.
     std::set<std::string> codes;
-    for (const std::string &k : wordsWith(user, "1" + std::string(tag) + " "))
+    for (const std::string &k : user.words("1" + std::string(tag) + " "))
         if (k.size() >= 1 + tag.size() + 1 + kRecordCodeLength) codes.insert(k.substr(k.size() - kRecordCodeLength));
 
     std::set<std::string> doomed;
     for (const std::string &code : codes)
-        for (const std::string &w : wordsWith(user, "0" + recordDigits(unpackRecCode(
+        for (const std::string &w : user.words("0" + recordNumberText(unpackRecCode(
                                                           reinterpret_cast<const unsigned char *>(code.data())))))
             doomed.insert(w);
-    for (const std::string &k : wordsWith(user, "1"))
+    for (const std::string &k : user.words("1"))
         if (k.size() >= kRecordCodeLength && codes.count(k.substr(k.size() - kRecordCodeLength))) doomed.insert(k);
-    for (const std::string &c : wordsWith(user, "3")) {
+    for (const std::string &c : user.words("3")) {
         if (c.size() < kCancelLength || !codes.count(c.substr(kCancelRecordStart, kRecordCodeLength))) continue;
         doomed.insert(c);
         // The cancelled posting of the same term and record.
@@ -95,7 +80,7 @@ void addCancelledPostingsToNames(DataSetState &state) {
     Dict &names = state.selection.names;
     const Dict &user = state.dictionaries.userChanges;
     if (!names.isOpen() || !user.isOpen()) return;
-    for (const std::string &w : wordsWith(user, "2")) names.add(std::string_view(w).substr(1));
+    for (const std::string &w : user.words("2")) names.add(std::string_view(w).substr(1));
     names.close();
 }
 

@@ -14,6 +14,7 @@
 #include "search/dataset/field_code.h"
 #include "search/dataset/field_lookup.h"
 #include "search/dataset/number_code.h"
+#include "search/dataset/record_count.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/sort_key.h"
 #include "search/select/term_postings.h"
@@ -40,12 +41,6 @@ std::string recordCodeText(uint32_t record) {
     unsigned char code[6];
     packRecCode(record, code);
     return std::string(reinterpret_cast<const char *>(code), kRecordCodeLength);
-}
-
-std::string recordDigits(uint32_t record) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%07u", record);
-    return digits;
 }
 
 const unsigned char *fieldCode(const DataSetState &state) { return state.fieldLookup.fieldCode; }
@@ -127,18 +122,7 @@ void buildGroupList(DataSetState &state, const char *tag, const char *codesStem,
 
 }  // namespace
 
-uint32_t dataSetRecordCount(const DataSetState &state) {
-    uint32_t count = 0;
-    state.dictionaries.fields.walk("n", [&](std::string_view w) {
-        std::string_view digits = w.substr(1);
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return true;
-        uint64_t n = 0;
-        for (char c : digits) n = (n * 10 + static_cast<uint64_t>(c - '0')) & 0xFFFFFFFFu;
-        count = static_cast<uint32_t>(n);
-        return false;
-    });
-    return count;
-}
+uint32_t dataSetRecordCount(const DataSetState &state) { return recordCountOf(state.dictionaries.fields); }
 
 uint32_t currentGroupCount(const DataSetState &state) { return groupCount(state.dictionaries.currentGroup); }
 
@@ -236,10 +220,10 @@ int addRecordTerm(DataSetState &state, uint32_t record, WordTarget target) {
             unpackNum5(reinterpret_cast<const unsigned char *>(word->data()) + kForwardTermStart)));
     const std::size_t valueStart = static_cast<std::size_t>(state.fieldLookup.fieldKeyLen) + 2;
     if (!term || term->size() < valueStart) {
-        target.add(recordDigits(record));
+        target.add(recordNumberText(record));
         return 0;
     }
-    target.add(term->substr(valueStart) + recordDigits(record));
+    target.add(term->substr(valueStart) + recordNumberText(record));
     return 1;
 }
 

@@ -10,6 +10,12 @@
 // the field ("Branch", "KOD_TERR") begins with the entry's code. A group
 // without any branch gets the one entry "000 <НЕТ ПРОДУКЦИИ>".
 //
+// The field look-up result of the state (fieldCode, fieldKeyLen) is both
+// read and left behind: addGroupTerms and addRecordTerm work on the field
+// of the last getFieldCode, and the list builders and tree walks leave the
+// code of "Branch" or "KOD_TERR" there, which later calls of the host rely
+// on (so a caller looks its field up again after a list rebuild).
+//
 // The field's terms of the group are read either through the group's
 // records (a small group: at most a tenth of the data set) or by one pass
 // over the field's segment of "_fynn", whose placeholder word (two bytes)

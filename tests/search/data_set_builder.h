@@ -51,6 +51,8 @@ struct DataSetDescription {
     std::vector<std::string> extraFieldWords;
     std::vector<std::string> digitTexts;     // "_fynh" words
     std::vector<std::string> extraIndexWords;  // further words of "_fyni"
+    // Further terms of "_fyni" with the records of their postings.
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> extraTerms;
     // Saved groups: number and record numbers (group 0 is all records
     // unless given).
     std::map<int, std::vector<uint32_t>> savedGroups;
@@ -95,6 +97,10 @@ inline BuiltDataSet writeDataSet(const std::string &base, const std::string &fol
     auto name = [&](const char *stem) { return folderPrefix + stem; };
     auto &state = fyn::dataSetState();
     state.folderPrefix = folderPrefix;
+    // A data set written again starts from nothing.
+    for (const char *stem : {"_fynk", "_fyny", "_fyni", "_fyns", "_fynn", "_fynm", "_fyng", "_fynq", "_fynpp",
+                             "_fynrr", "_fynp", "_fynr", "_fynh", "_n7y_tmp"})
+        _DELSLV1(name(stem).c_str());
     {
         fyn::Dict k(name("_fynk"), fyn::kOpenWritable);
         for (const BuiltField &f : desc.fields) {
@@ -168,6 +174,7 @@ inline BuiltDataSet writeDataSet(const std::string &base, const std::string &fol
             if (f.indexed) i.add("\x80" + f.tag + " ");
         for (auto &[key, tv] : terms) i.add(key);
         for (const auto &w : desc.extraIndexWords) i.add(w);
+        for (const auto &[w, records] : desc.extraTerms) i.add(w);
     }
     {
         fyn::Dict i(name("_fyni"), fyn::kOpenReadOnly);
@@ -184,6 +191,9 @@ inline BuiltDataSet writeDataSet(const std::string &base, const std::string &fol
         fyn::Dict s(name("_fyns"), fyn::kOpenWritable);
         for (auto &[key, records] : postingsOf)
             for (uint32_t r : records) s.add(fyn::num5Text(static_cast<uint32_t>(built.termNumber[terms[key]])) + recordCode(r).substr(1));
+        fyn::Dict i(name("_fyni"), fyn::kOpenReadOnly);
+        for (const auto &[w, records] : desc.extraTerms)
+            for (uint32_t r : records) s.add(fyn::num5Text(static_cast<uint32_t>(*i.find(w))) + recordCode(r).substr(1));
     }
     auto makeDict = [&](const char *stem, const std::vector<std::string> &words) {
         if (words.empty()) return;

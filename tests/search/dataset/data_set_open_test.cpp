@@ -10,6 +10,7 @@
 #include "fyn1.h"
 #include "search/data_set_builder.h"
 #include "search/dataset/cp866_literal.h"
+#include "search/dataset/current_group.h"
 #include "search/dataset/data_set_open.h"
 #include "search/dataset/digit_group_words.h"
 #include "search/dataset/field_code.h"
@@ -28,7 +29,8 @@ fyn_test::DataSetDescription sample(uint32_t records = 40) {
     d.fields = {{"Name", '0', '1', 0, true},     {"Addr", '0', '1', 1, true},
                 {"Branch", '0', '1', -1, true},  {"KOD_TERR", '0', '1', 2, true},
                 {"Tel", '0', '8', 3, true},      {"Note", '3', '3', 250, false},
-                {"Empty", '0', '1', 5, true}};
+                {"Empty", '0', '1', 5, true},    {"Empty2", '0', '1', -1, true},
+                {"Zlast", '0', '1', -1, true}};
     for (uint32_t r = 0; r < records; ++r) {
         fyn_test::BuiltRecord rec;
         rec.values = {{"Name", "Firm " + std::to_string(r)},
@@ -44,6 +46,8 @@ fyn_test::DataSetDescription sample(uint32_t records = 40) {
     d.territoryTree = {"001 Russia", "10103 Moscow region", "2010307 Moscow", "10102 North",
                        "2010201 Petersburg", "10109 Far"};
     d.digitTexts = {"t0 (495) 123", "t0 812 3456 7 ", "t0 495 2345 ", "t0 12 34 ", "t0 77 1"};
+    // A last term of a field without postings, a term of no field.
+    d.extraIndexWords = {fyn_test::termKey("Name", "Zzz unposted"), fyn_test::termKey("Unlisted", "x")};
     return d;
 }
 
@@ -101,7 +105,9 @@ TEST_F(DataSetOpen, OpensWithTheExpectedCountsAndBuildsTheForwardIndex) {
     EXPECT_FALSE(s.dictionaries.userChanges.isOpen());
 
     // Segment f of "_fynn" holds field code + record code + term of every
-    // record's value of field f; a field without terms has the placeholder.
+    // record's value of field f; a field without terms has the placeholder,
+    // also two in a row ("Empty", "Empty2") and the last ("Zlast"), and the
+    // fields after them keep their segments.
     auto desc = sample();
     std::vector<std::set<std::string>> expected(built.fieldNumber.size());
     for (uint32_t r = 0; r < desc.records.size(); ++r)
@@ -261,6 +267,29 @@ TEST_F(DataSetOpen, BadInputFailsAndLeavesNoSlotOpen) {
     EXPECT_EQ(_FYN02r("5data"), 0);
     EXPECT_EQ(_FYN02r(std::string(120, 'x').c_str()), 0);
     EXPECT_EQ(_FYN02r(""), 1);
+}
+
+TEST_F(DataSetOpen, DamagedCurrentGroupWordsAreSkipped) {
+    auto built = build(sample(40));
+    // A header without its count, a member word without a list, one cut
+    // inside its code, and a good member word of records 33 and 35.
+    makeDictionary("_fynm", {"\x80", recordCode(1).insert(0, "\x81").substr(0, 5), "\x81\x80",
+                             "\x81" + recordCode(33).substr(0, 4) + recordCode(33).substr(4) + recordCode(35).substr(4)});
+    ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
+    auto &s = fyn::dataSetState();
+    EXPECT_EQ(_FYN56(), 0);
+    EXPECT_EQ(fyn::groupRecords(s.dictionaries.currentGroup), (std::vector<uint32_t>{33, 35}));
+    EXPECT_FALSE(fyn::groupHoldsRecord(s.dictionaries.currentGroup, 1));
+    EXPECT_EQ(fyn::inCurrentGroup(s, "00000035 Name x"), 1);
+    EXPECT_EQ(fyn::inCurrentGroup(s, "0000"), 0);
+    // Saved groups outside 0..4095 have no code: no current group.
+    EXPECT_EQ(_FYN58(-1), 1);
+    EXPECT_FALSE(s.dictionaries.currentGroup.isOpen());
+    EXPECT_EQ(_FYN58(4096), 1);
+    EXPECT_FALSE(s.dictionaries.currentGroup.isOpen());
+    EXPECT_EQ(_FYN56(), 0);
+    EXPECT_EQ(_FYN58(0), 1);
+    EXPECT_EQ(_FYN56(), 40);
 }
 
 TEST_F(DataSetOpen, WithoutAnIndexNothingIsBuiltIntoANewOne) {

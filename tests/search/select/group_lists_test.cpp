@@ -93,9 +93,9 @@ TEST_F(GroupLists, ListsAndCountsOfRandomGroupsMatchTheModel) {
     auto built = fyn_test::writeDataSet(base(), "", desc);
     ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
     EXPECT_EQ(_FYN55(), static_cast<int32_t>(kRecords));
-    // Without "_fynm" the open makes group 0 current: no header in this
-    // description, so there is no current group and the full lists are
-    // restored.
+    // Without "_fynm" the open makes saved group 0 (every record) current
+    // and restores the full lists.
+    EXPECT_EQ(_FYN56(), static_cast<int32_t>(kRecords));
     EXPECT_EQ(wordsOf("_fynp"), wordsOf("_fynpp"));
     EXPECT_EQ(wordsOf("_fynr"), wordsOf("_fynrr"));
 
@@ -160,6 +160,19 @@ TEST_F(GroupLists, ListsAndCountsOfRandomGroupsMatchTheModel) {
         EXPECT_EQ(wordsOf("target"), expectedValues);
         _DELSLV1("target");
     }
+}
+
+TEST_F(GroupLists, WithoutTheSavedFullListsTheListsAreEmpty) {
+    auto desc = sample({{1, {0, 1, 2}}});
+    desc.territoryTree.clear();
+    auto built = fyn_test::writeDataSet(base(), "", desc);
+    makeDictionary("_fynr", {"001 stale"});
+    ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
+    EXPECT_EQ(wordsOf("_fynr"), std::set<std::string>{});
+    EXPECT_EQ(wordsOf("_fynp"), wordsOf("_fynpp"));
+    ASSERT_EQ(_FYN58(1), 1);
+    EXPECT_EQ(wordsOf("_fynr"), std::set<std::string>{});
+    EXPECT_EQ(_FYN119("0", 0), 0);
 }
 
 TEST_F(GroupLists, LongestValueAndRecordCountWord) {

@@ -1,0 +1,165 @@
+// The terms of every distinct record text, and the branch and product links
+// that the product groups are built from.
+#include "search/dataset/field_code.h"
+#include "search/dataset/record_code.h"
+#include "search/load/dollar_key.h"
+#include "search/load/index_build.h"
+#include "search/load/record_word.h"
+
+namespace fyn {
+
+namespace {
+
+// With its three leading bytes a record word has its kind digit at 3 and
+// its tag from 4.
+constexpr std::size_t kTagStart = kLeadingByteCount + 1;
+// Branch words of this length and more (leading bytes counted) carry a text
+// behind their code.
+constexpr std::size_t kLongBranchWord = 25;
+// Where a long branch word is cut: after its 12-character code, or one
+// character later.
+constexpr std::size_t kBranchCodeEnd = 23;
+// The tag's digit of "Prd2", "Prd4", "Prd6" words (leading bytes counted).
+constexpr std::size_t kProductTagDigit = 7;
+// A key of a whole record word: leading bytes, kind, a four-letter tag and
+// its blank, the two first-letter bytes; its key text begins here.
+constexpr std::size_t kProductKeyTextStart = 11;
+
+std::string_view tagOf(std::string_view word) {
+    if (word.size() <= kTagStart) return {};
+    std::string_view rest = word.substr(kTagStart);
+    return rest.substr(0, rest.find(' '));
+}
+
+bool isProductLinkTag(std::string_view tag) { return tag == "Prd2" || tag == "Prd4" || tag == "Prd6"; }
+
+constexpr std::string_view kGroupNames[kProductGroupCount] = {"Add", "Exp", "Imp", "Servis", "Use"};
+
+}  // namespace
+
+bool Progress::report(int32_t percent) const {
+    if (routine_) routine_(percent);
+    return !stopped();
+}
+
+std::optional<std::size_t> productGroupOfKind(char kind) {
+    if (kind >= '1' && kind <= '5') return static_cast<std::size_t>(kind - '1');
+    return std::nullopt;
+}
+std::optional<std::size_t> productGroupOfBranchDigit(char digit) {
+    if (digit == '6') return 3;
+    return productGroupOfKind(digit);
+}
+std::optional<std::size_t> productGroupOfBranchKey(char lead) {
+    if (lead >= '7' && lead <= '9') return 3;
+    return productGroupOfKind(lead);
+}
+std::string_view productGroupName(std::size_t group) { return kGroupNames[group]; }
+
+std::string applyKptRule(std::string_view word) {
+    std::string out;
+    bool skipping = false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (skipping) {
+            if (c != ')') continue;
+            skipping = false;
+            while (i + 1 < word.size() && word[i + 1] == ' ') ++i;
+            if (i + 1 < word.size()) out.push_back(word[++i]);
+            continue;
+        }
+        if (c == '(') skipping = true;
+        else out.push_back(c);
+    }
+    if (out.empty() || out.back() != '0') out.push_back('0');
+    return out;
+}
+
+std::string digitsOnlyWord(std::string_view word) {
+    std::size_t blank = word.find(' ');
+    if (blank == std::string_view::npos) return std::string(word);
+    std::string out(word.substr(0, blank + 1));
+    for (char c : word.substr(blank + 1))
+        if (c >= '0' && c <= '9') out.push_back(c);
+    return out;
+}
+
+std::string addBranchKeys(IndexBuild &build, std::string_view word) {
+    std::string out(word);
+    if (word.size() < kLongBranchWord) return out;
+    if (auto key = makeDollarKey(word.substr(kTagStart))) build.keys.add(*key);
+    if (out[kBranchCodeEnd] == ' ') out.resize(kBranchCodeEnd);
+    else if (out[kBranchCodeEnd + 1] == ' ') out.resize(kBranchCodeEnd + 1);
+    return out;
+}
+
+void addProductTextKey(IndexBuild &build, std::string_view word) {
+    auto key = makeDollarKey(word);
+    if (!key || key->size() <= kProductKeyTextStart || word.size() <= kProductTagDigit) return;
+    std::string link = "P";
+    link.append(*key, kProductKeyTextStart, std::string::npos);
+    link.push_back(word[kProductTagDigit]);
+    build.keys.add(link);
+}
+
+bool buildFieldTerms(IndexBuild &build, const Progress &progress) {
+    const int32_t segments = build.header.segmentCount();
+    for (int32_t s = 0; s < segments; ++s) {
+        const uint32_t segment = static_cast<uint32_t>(s);
+        selectSegment(segment);
+        WordRange texts = build.recordWords.range(leadingBytes(segment, kClassEveryText));
+        for (int32_t n = texts.first; n <= texts.last;) {
+            selectSegment(segment);
+            auto first = build.recordWords.restore(n);
+            std::size_t blank = first ? first->find(' ', kTagStart) : std::string::npos;
+            if (blank == std::string::npos) {
+                ++n;
+                continue;
+            }
+            const std::string prefix = first->substr(0, blank + 1);
+            WordRange group = build.recordWords.range(prefix);
+            if (group.empty() || group.last < n) group = {n, n};
+            const std::string tag(tagOf(prefix));
+
+            selectSegment(0);
+            std::optional<unsigned char> a2;
+            const std::string definition = std::string(1, kFieldDefinitionLead) + tag + " ";
+            WordRange def = build.fields.range(definition);
+            if (def.size() == 1)
+                if (auto word = build.fields.restore(def.first))
+                    a2 = fieldAttributesOf(*word, definition.size()).a2;
+
+            enum class Keying { None, Generic, Digits, BranchOrGeneric, BranchOrProduct };
+            Keying keying = Keying::None;
+            if (!a2) keying = Keying::BranchOrProduct;
+            else if (*a2 == '0') keying = Keying::BranchOrGeneric;
+            else if (*a2 == '8') keying = Keying::Digits;
+            else if (std::string_view("12459;").find(static_cast<char>(*a2)) != std::string_view::npos)
+                keying = Keying::Generic;
+
+            if (keying != Keying::None) {
+                selectSegment(segment);
+                for (int32_t m = group.first; m <= group.last; ++m) {
+                    auto word = build.recordWords.restore(m);
+                    if (!word) continue;
+                    if (tag == "Branch" && keying != Keying::Generic && keying != Keying::Digits) {
+                        std::string cut = addBranchKeys(build, *word);
+                        addDollarKey(cut, build.index);
+                    } else if (keying == Keying::BranchOrProduct) {
+                        if (isProductLinkTag(tag)) addProductTextKey(build, *word);
+                    } else if (keying == Keying::Digits) {
+                        addDollarKey(digitsOnlyWord(*word), build.index);
+                    } else {
+                        addDollarKey(tag == "Kpt" ? applyKptRule(*word) : *word, build.index);
+                    }
+                }
+            }
+            n = group.last + 1;
+        }
+        selectSegment(0);
+        if (!progress.report(38 + 3 * s / segments)) return false;
+    }
+    return true;
+}
+
+}  // namespace fyn

@@ -1,0 +1,74 @@
+// The load driver: a delivery in "fyn_data" becomes the data set of the
+// base folder, with its index.
+//
+// Order: the inputs are checked before anything is written (the archive
+// link, the highest delivered record, the delivered record file and record
+// words, the date); then the files a load derives are removed, so that the
+// new data set is not appended to an old one; then the delivery is
+// selected and converted, and the index is built. A failure after the
+// clean start, a delivery with more records than the postings can name, or
+// a stop asked by the host removes the derived files again: nothing
+// half-written stays behind as if whole.
+#include "common/code_page_literal.h"
+#include "common/host_hooks.h"
+#include "fyn1.h"
+#include "search/dataset/data_set_names.h"
+#include "search/dataset/data_set_prefix.h"
+#include "fyn1.h"
+#include "search/dataset/data_set_state.h"
+#include "search/dataset/record_code.h"
+#include "search/load/delivered_files.h"
+#include "search/load/delivered_load.h"
+#include "search/load/load_index.h"
+#include "search/load/load_state.h"
+#include "search/load/new_record_selection.h"
+#include "search/rebuild/reindex.h"
+
+namespace fyn {
+
+using dbe::operator""_cp1251;
+
+namespace {
+
+constexpr const char *kLoadCaption = "_FYN28";
+
+void report(const char *textCp1251) { dbe::showMessage(textCp1251, kLoadCaption, dbe::kStyleError); }
+
+bool deliveryIsComplete(const std::string &base, std::string_view date) {
+    if (!dateAsYyyymmdd(date) || !readHighestRecord(base)) return false;
+    if (!dictionaryFileHasWords(base, kDeliveredRecordWords)) return false;
+    OpenRecordFile delivered;
+    return delivered.open(base + kDeliveredRecordFile);
+}
+
+}  // namespace
+
+int loadIntoBaseFolder(DataSetState &state, std::string_view date, const Progress &progress) {
+    if (!progress.report(0)) return 0;
+    _FYN03r();
+    state.folderPrefix.clear();
+    const std::string base = engineBaseFolder();
+    if (readArchiveLink(base)) {
+        report("Загрузка из архива обновлений пока не поддерживается"_cp1251);
+        return 0;
+    }
+    if (!deliveryIsComplete(base, date)) return 0;
+    removeDerivedFiles(base);
+    LoadState &load = loadState();
+    int result = loadDelivery(load, date, progress.routine());
+    if (result != 1 && load.selection.listed > kMaxPostedRecords)
+        report("В поставке больше новых записей, чем может вместить набор данных (262144)"_cp1251);
+    if (result == 1 && !progress.stopped()) result = buildLoadedIndex(state, progress);
+    else result = 0;
+    if (result != 1) removeDerivedFiles(base);
+    return result;
+}
+
+}  // namespace fyn
+
+FYN_API int32_t _FYN28(const char *date, fyn_progress_fn progress) {
+    fyn::DataSetState &state = fyn::dataSetState();
+    // A stop asked of an earlier operation does not end this one.
+    state.stopFlag = 0;
+    return fyn::loadIntoBaseFolder(state, date ? date : "", fyn::Progress(progress, &state.stopFlag));
+}

@@ -1,0 +1,74 @@
+// Saved group 0: every record of the data set, written to "_fyng" in place
+// of all saved groups.
+//
+// Words (group code 0x80 0x80):
+//   header   0x80 0x80 0x80, packNum5 of the number of records n
+//   members  0x81 0x80 0x80, the first four bytes of the record code of
+//            record 32k, then the fifth code bytes of records 32k .. 32k + 31
+//            (or n - 1), ascending
+// Records 32k .. 32k + 31 share the first four code bytes, so each member
+// word holds one run of at most 32 list bytes. With n = 0 the header holds
+// packNum5(0) and one member word of seven bytes with an empty list.
+#include "fyn1.h"
+#include "search/dataset/data_set_names.h"
+#include "search/dataset/data_set_prefix.h"
+#include "search/dataset/data_set_state.h"
+#include "search/dataset/number_code.h"
+#include "search/dataset/record_code.h"
+#include "search/dataset/record_count.h"
+#include "search/rebuild/saved_groups.h"
+#include "zul1.h"
+
+namespace fyn {
+
+namespace {
+constexpr unsigned char kGroupHeaderLead = 0x80;
+constexpr unsigned char kGroupMemberLead = 0x81;
+constexpr std::size_t kRunLength = kRecordsPerBlock;  // list bytes of one member word
+}  // namespace
+
+std::vector<std::string> savedGroupZeroWords(uint32_t records) {
+    const std::string groupCode{static_cast<char>(0x80), static_cast<char>(0x80)};
+    std::vector<std::string> words;
+    words.push_back(std::string(1, static_cast<char>(kGroupHeaderLead)) + groupCode + num5Text(records));
+    auto memberHead = [&](uint32_t r) {
+        unsigned char code[6];
+        packRecCode(r, code);
+        return std::string(1, static_cast<char>(kGroupMemberLead)) + groupCode +
+               std::string(reinterpret_cast<const char *>(code), kRecordCodeLength - 1);
+    };
+    std::string member = memberHead(0);
+    std::size_t listed = 0;
+    for (uint32_t r = 0; r < records; ++r) {
+        if (listed == kRunLength) {
+            words.push_back(member);
+            member = memberHead(r);
+            listed = 0;
+        }
+        unsigned char code[6];
+        packRecCode(r, code);
+        member.push_back(static_cast<char>(code[4]));
+        ++listed;
+    }
+    words.push_back(member);
+    return words;
+}
+
+int writeSavedGroupZero(DataSetState &state) {
+    Dict opened;
+    const Dict *fields = &state.dictionaries.fields;
+    if (!fields->isOpen()) {
+        opened.open(state.folderPrefix + kStemFields, kOpenReadOnly);
+        fields = &opened;
+    }
+    const uint32_t records = recordCountOf(*fields);
+    const std::string name = state.folderPrefix + kStemSavedGroups;
+    if (dictExists(kStemSavedGroups)) _DELSLV1(name.c_str());
+    Dict groups(name, kOpenWritable);
+    for (const std::string &word : savedGroupZeroWords(records)) groups.add(word);
+    return 1;
+}
+
+}  // namespace fyn
+
+FYN_API int32_t _FYN51(void) { return fyn::writeSavedGroupZero(fyn::dataSetState()); }
