@@ -384,10 +384,10 @@ TEST_F(RecordTextRoundTrip, RulesDelivery) {
     rules.insert(rules.end(), rest.begin(), rest.end());
     EXPECT_EQ(textOf(3), rules);
 
-    // A name too long for a word is not in the data set: a blank name.
+    // A name as long as a delivered word may be is kept whole by the load.
     const RecordText record4 = textOf(4);
     ASSERT_GE(record4.size(), 4u);
-    EXPECT_EQ(record4[0], (fyn::TextPair{"Name", " "}));
+    EXPECT_EQ(record4[0], (fyn::TextPair{"Name", std::string(205, 'A')}));
     EXPECT_EQ(record4[3], (fyn::TextPair{"Mng", "Руководитель"_cp866}));
 
     // A record of 1000 words (the running numbers past 999 were refused by
