@@ -19,14 +19,14 @@
 #include <fstream>
 #include <string>
 
-#include "storage/engine/codec_context.h"
+#include "storage/tables/codec_context.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/field_codecs.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/record_bits.h"
-#include "storage/engine/table_dictionary.h"
-#include "storage/engine/table_records.h"
-#include "storage/engine/value_text.h"
+#include "storage/tables/field_codecs.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/record_bits.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/tables/table_records.h"
+#include "storage/tables/value_text.h"
 #include "zul1.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "storage/dict/dictionary_state.h"
 #include "storage/engine/configuration_reader.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/pool_store.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/pool_store.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_set.h"
 #include "zul1.h"
 

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "storage/engine/arena.h"
-#include "storage/engine/field_definition.h"
-#include "storage/engine/pool_value_list.h"
-#include "storage/engine/table_descriptor.h"
+#include "storage/base/arena.h"
+#include "storage/tables/field_definition.h"
+#include "storage/tables/pool_value_list.h"
+#include "storage/tables/table_descriptor.h"
 
 namespace zul {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/host_hooks.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 
 namespace zul::pages {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 
 namespace zul::pages {
 

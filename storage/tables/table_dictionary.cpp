@@ -1,4 +1,4 @@
-#include "storage/engine/table_dictionary.h"
+#include "storage/tables/table_dictionary.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 
 namespace zul {
 namespace {

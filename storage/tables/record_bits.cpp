@@ -1,10 +1,10 @@
-#include "storage/engine/record_bits.h"
+#include "storage/tables/record_bits.h"
 
 #include <cstring>
 
-#include "storage/engine/codec_context.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/engine/value_text.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/tables/value_text.h"
 
 namespace zul {
 namespace {

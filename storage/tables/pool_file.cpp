@@ -1,13 +1,13 @@
-#include "storage/engine/pool_file.h"
+#include "storage/tables/pool_file.h"
 
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "storage/engine/buffered_stream.h"
+#include "storage/base/buffered_stream.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/table_dictionary.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/table_dictionary.h"
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/page_format.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "field_values.h"
 #include "table_layer_fixture.h"
 #include "zul1.h"

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "storage/engine/codec_context.h"
-#include "storage/engine/field_codecs.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/record_bits.h"
-#include "storage/engine/table_dictionary.h"
-#include "storage/engine/table_records.h"
+#include "support/engine_fixture.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/field_codecs.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/record_bits.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/tables/table_records.h"
 #include "storage/pages/dictionary_request.h"
 
 namespace zul::test {
 
 inline const std::string &tableLayerConfiguration() {
-    static const std::string text = sourceFile("tests/storage/engine/fixtures/table_layer_zul_arx.ini");
+    static const std::string text = sourceFile("tests/storage/tables/fixtures/table_layer_zul_arx.ini");
     return text;
 }
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/codec_context.h"
-#include "storage/engine/field_codecs.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/field_codecs.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "field_values.h"
 #include "support/message_recorder.h"
 #include "zul1.h"

@@ -1,4 +1,4 @@
-#include "storage/engine/value_text.h"
+#include "storage/tables/value_text.h"
 
 #include <array>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "storage/dict/word_recoding.h"
-#include "storage/engine/codec_context.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/messages.h"
+#include "storage/tables/codec_context.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/base/messages.h"
 
 namespace zul {
 namespace {

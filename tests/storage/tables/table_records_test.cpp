@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/error_box.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "field_values.h"
 #include "table_layer_fixture.h"
 #include "zul1.h"

@@ -1,16 +1,16 @@
-#include "storage/engine/table_records.h"
+#include "storage/tables/table_records.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "storage/engine/codec_context.h"
+#include "storage/tables/codec_context.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/table_dictionary.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "zul1.h"
 
 namespace zul {
