@@ -159,7 +159,7 @@ void BM_LAdd(benchmark::State &state) {
             characters(zul::FieldKind::Long, nv, 30, n);
             const std::string word = std::string(reinterpret_cast<char *>(k)) + reinterpret_cast<char *>(n) +
                                      digits(static_cast<uint32_t>(r), 4);
-            if (zul::tableDispatch(*e.state, t.firstDictionary, 0, zul::pages::kOpAdd, word.c_str()) != 1) {
+            if (zul::tableDispatch(*e.state, t.firstDictionary, zul::pages::kOpAdd, word.c_str()) != 1) {
                 state.SkipWithError("key word refused");
                 return;
             }
@@ -171,7 +171,7 @@ void BM_LAdd(benchmark::State &state) {
 void BM_SAdd(benchmark::State &state) {
     Engine &e = engine();
     zul::Table &t = *e.org;
-    zul::TableDictionaries &dict = zul::tableDictionaries();
+    char word[zul::kSharedWordSize];
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         _InitPull(e.header, 10);
@@ -182,11 +182,10 @@ void BM_SAdd(benchmark::State &state) {
             characters(zul::FieldKind::Short, static_cast<int16_t>((r * 7) % 1000), 10, k);
             characters(zul::FieldKind::Date, dateOf(r), 0, d);
             characters(zul::FieldKind::Double, r * 0.25, 0, p);
-            std::snprintf(dict.word, sizeof dict.word, "%s%s%s%s", reinterpret_cast<char *>(k),
+            std::snprintf(word, sizeof word, "%s%s%s%s", reinterpret_cast<char *>(k),
                           reinterpret_cast<char *>(d), digits(static_cast<uint32_t>(r), 4).c_str(),
                           reinterpret_cast<char *>(p));
-            dict.selected = t.firstDictionary;
-            if (zul::addW(*e.state, 1, t) != 1) {
+            if (zul::addW(*e.state, t.firstDictionary, t, 1, word) != 1) {
                 state.SkipWithError("record word refused");
                 return;
             }
@@ -247,7 +246,7 @@ void BM_SDecode(benchmark::State &state) {
     for (auto _ : state) {
         char text[64];
         for (int32_t r = 1; r <= t.recordCount; ++r) {
-            if (zul::tableDispatch(*e.state, t.firstDictionary, 10, zul::pages::kOpTextByNumber, nullptr,
+            if (zul::tableDispatch(*e.state, t.firstDictionary, zul::pages::kOpTextByNumber, nullptr,
                                    static_cast<uint32_t>(r)) <= 0) {
                 state.SkipWithError("record word missing");
                 return;

@@ -89,7 +89,6 @@ struct EngineState {
     uint16_t pageHintSeed;
     int32_t statementWord;
     DictionaryState *dictionaryState;
-    uint8_t activeDictionary;          // handle + 1, 0 for the table dictionaries
 
     // The engine made the header arena itself (the caller left word 22 at 0)
     // and gives it back at _ENDzul.

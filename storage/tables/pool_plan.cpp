@@ -99,7 +99,7 @@ void dumpDictionaries(EngineState &state, int32_t pool, const char *list, std::F
         if (d < poolEndPageSet(state, pool)) {
             std::fprintf(out, "====================== SLV%ld =====================\n", n);
             for (uint32_t number = 1;; ++number) {
-                if (tableDispatch(state, static_cast<int32_t>(d), pool, pages::kOpTextByNumber, nullptr, number) <= 0)
+                if (tableDispatch(state, static_cast<int32_t>(d), pages::kOpTextByNumber, nullptr, number) <= 0)
                     break;
                 std::fprintf(out, "%s\n", tableResult().resultText);
             }

@@ -144,7 +144,7 @@ ZUL_API int32_t _GetZnField(int32_t value, const char *fieldName, char *out, con
             // dictionary, under the entry's key.
             if (state->poolEmpty[pool] || value < 0) return 0;
             const auto number = static_cast<uint32_t>(list->firstNumbers[entry]) + static_cast<uint32_t>(value);
-            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), pool, zul::pages::kOpTextByNumber,
+            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), zul::pages::kOpTextByNumber,
                                    nullptr, number) <= 0)
                 return 0;
             char key[3];
@@ -216,7 +216,7 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
                 }
                 std::memcpy(text + zul::kKeyLength, coded, n);
             }
-            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), pool, zul::pages::kOpRange, text) != 1) {
+            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), zul::pages::kOpRange, text) != 1) {
                 zul::resetIteration(*state);
                 return 0;
             }
@@ -234,7 +234,7 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
         }
         const auto number = static_cast<uint32_t>(it[zul::kFirstNumber] + it[zul::kOffset]);
         ++it[zul::kOffset];
-        if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, iterationPool), iterationPool,
+        if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, iterationPool),
                                zul::pages::kOpTextByNumber, nullptr, number) <= 0) {
             zul::resetIteration(*state);
             return 0;

@@ -103,15 +103,14 @@ protected:
         for (int y = -60; y < 10; y += 7) ASSERT_EQ(addWord(d0, 10, entryKey(0) + characterForm(FieldKind::Date, date(y, 2, 3))), 1);
         for (const char *text : kTexts) ASSERT_EQ(addWord(d0, 10, entryKey(2) + txtForm(text)), 1);
         Table &org = table("ORG");
-        zul::TableDictionaries &t = zul::tableDictionaries();
+        char word[zul::kSharedWordSize];
         for (int r = 0; r < records; ++r) {
             const int kodo = r % kodoValues;
             const std::string rn = digits(static_cast<uint32_t>(r), 4);
             const std::string all = digits(static_cast<uint32_t>(kodo), 2) + digits(static_cast<uint32_t>(r % 7), 1) +
                                     characterForm(FieldKind::Double, r * 0.25 - 3) + rn;
-            t.selected = org.firstDictionary;
-            std::snprintf(t.word, sizeof t.word, "%s", all.c_str());
-            ASSERT_EQ(zul::addW(*state, 0, org), 1);
+            std::snprintf(word, sizeof word, "%s", all.c_str());
+            ASSERT_EQ(zul::addW(*state, org.firstDictionary, org, 0, word), 1);
             ASSERT_EQ(addWord(org.firstDictionary + 1, 10, digits(static_cast<uint32_t>(kodo), 2) + rn), 1);
         }
     }
@@ -181,9 +180,8 @@ TEST_F(PoolTest, ModelLRoundTripKeepsCountsRecordsWordsAndValues) {
     EXPECT_EQ(fieldText(code(zul::tableRecord(s, 0), field(s, "TIMS")), "TIMS", "SEC"), "12.34.56");
 
     // Group one is read-only.
-    zul::tableDictionaries().selected = f.firstDictionary;
-    std::snprintf(zul::tableDictionaries().word, zul::kSharedWordSize, "%s", "\x81\x82");
-    EXPECT_EQ(zul::addW(*state, 0, f), -1);
+    char word[zul::kSharedWordSize] = "\x81\x82";
+    EXPECT_EQ(zul::addW(*state, f.firstDictionary, f, 0, word), -1);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, msg::kReadOnlyDictionary);
     EXPECT_EQ(messages.last().caption, msg::kAddWCaption);

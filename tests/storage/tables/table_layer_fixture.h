@@ -81,7 +81,7 @@ protected:
     std::vector<std::string> words(int32_t d, int32_t pool) {
         std::vector<std::string> out;
         for (uint32_t n = 1;; ++n) {
-            if (tableDispatch(*state, d, pool, pages::kOpTextByNumber, nullptr, n) <= 0) break;
+            if (tableDispatch(*state, d, pages::kOpTextByNumber, nullptr, n) <= 0) break;
             out.emplace_back(tableResult().resultText);
         }
         return out;
@@ -95,7 +95,7 @@ protected:
     }
     // Adds a word to page set d without counting it for a table.
     int32_t addWord(int32_t d, int32_t pool, const std::string &word) {
-        return tableDispatch(*state, d, pool, pages::kOpAdd, word.c_str());
+        return tableDispatch(*state, d, pages::kOpAdd, word.c_str());
     }
     // The bytes of every record of a model "L" table.
     std::vector<std::string> records(Table &t) {
