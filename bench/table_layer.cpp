@@ -72,9 +72,8 @@ std::string digits(uint32_t n, int count) {
 
 template <typename T>
 void characters(zul::FieldKind kind, T value, int16_t a, uint8_t *slot) {
-    zul::codecContext().slot = slot;
+    zul::CodecScope codec(slot);
     zul::codecsOf(kind).encodeCharacters(&value, a, 0);
-    zul::codecContext().slot = nullptr;
 }
 
 zul::FieldDateTime dateOf(int32_t r) {

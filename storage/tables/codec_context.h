@@ -2,9 +2,10 @@
 // (the bytes an encoder writes and a decoder reads), and for the CHARC kind
 // the value file of the current pool and the table's count of CHARC fields.
 //
-// Every caller points the slot at its own bytes before it calls a codec. A
-// slot must hold kCodecSlotSize bytes when a codec writes into it; a decoder
-// reads at most that many.
+// A caller names these inputs with a CodecScope for the calls it makes; the
+// scope gives the enclosing caller's inputs back at its end, so nothing is
+// saved and restored by hand. A slot must hold kCodecSlotSize bytes when a
+// codec writes into it; a decoder reads at most that many.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,24 @@ struct CodecContext {
     uint8_t charcCount = 0;
 };
 
+// The inputs in force: those of the innermost scope.
 CodecContext &codecContext();
+
+// The codecs' inputs for the calls made while it lives.
+class CodecScope {
+public:
+    CodecScope(uint8_t *slot, std::FILE *charcFile, uint8_t charcCount) : saved_(codecContext()) {
+        codecContext() = CodecContext{slot, charcFile, charcCount};
+    }
+    // A slot of its own, with the value file and count of the enclosing
+    // scope.
+    explicit CodecScope(uint8_t *slot) : saved_(codecContext()) { codecContext().slot = slot; }
+    ~CodecScope() { codecContext() = saved_; }
+    CodecScope(const CodecScope &) = delete;
+    CodecScope &operator=(const CodecScope &) = delete;
+
+private:
+    CodecContext saved_;
+};
 
 }  // namespace zul

@@ -93,11 +93,11 @@ int32_t decodeFieldText(FieldCodec decoder, const TableField &field, const uint8
     // writes its whole value.
     std::array<uint8_t, kDecodeWorkSize> work;
     std::memset(work.data(), 0, kClearedWorkHead);
-    CodecContext &codec = codecContext();
-    uint8_t *savedSlot = codec.slot;
-    codec.slot = const_cast<uint8_t *>(slotBytes);
-    const int32_t done = decoder ? decoder(work.data(), field.a, field.b) : 0;
-    codec.slot = savedSlot;
+    int32_t done = 0;
+    {
+        CodecScope codec(const_cast<uint8_t *>(slotBytes));
+        done = decoder ? decoder(work.data(), field.a, field.b) : 0;
+    }
     if (done == 0) {
         ErrorBox(msg::kFieldUnpackFailed, msg::kGetZnpznCaption);
         return 0;

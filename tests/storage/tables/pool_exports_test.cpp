@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -46,7 +47,7 @@ protected:
         ASSERT_EQ(_InitPull(header, 0), 0);
         std::FILE *values = std::fopen(dataFile("POOL0b").c_str(), "w+b");
         ASSERT_NE(values, nullptr);
-        zul::codecContext().charcFile = values;
+        std::optional<zul::CodecScope> codec(std::in_place, nullptr, values, uint8_t{1});
         Table &f = table("FIR");
         for (int r = 0; r < fir; ++r) {
             uint8_t *rec = zul::AddRecord(*state, f);
@@ -88,7 +89,7 @@ protected:
             ASSERT_EQ(zul::storeFieldValue(rec, field(t, "NAME"), name), 1);
             ASSERT_EQ(zul::storeFieldValue(rec, field(t, "KODO"), &kodo), 1);
         }
-        zul::codecContext().charcFile = nullptr;
+        codec.reset();
         std::fclose(values);
     }
 
@@ -187,8 +188,9 @@ TEST_F(PoolTest, ModelLRoundTripKeepsCountsRecordsWordsAndValues) {
     EXPECT_EQ(messages.last().caption, msg::kAddWCaption);
 
     // Freeing the pool closes its value file: the CHARC codecs keep no
-    // pointer to it, and a text asked for then is refused.
-    ASSERT_EQ(zul::codecContext().charcFile, state->poolFiles[0]);
+    // pointer to it (the field exports name it only for their own call),
+    // and a text asked for then is refused.
+    ASSERT_EQ(zul::codecContext().charcFile, nullptr);
     const int32_t nameCode = code(zul::tableRecord(t, 0), field(t, "NAME"));
     ASSERT_EQ(_FreePull(header, 0), 0);
     EXPECT_EQ(zul::codecContext().charcFile, nullptr);

@@ -33,9 +33,8 @@ inline const std::string &tableLayerConfiguration() {
 template <typename T>
 std::string characterForm(FieldKind kind, T value, int16_t a = 0, int16_t b = 0) {
     uint8_t slot[kCodecSlotSize] = {};
-    codecContext().slot = slot;
+    CodecScope codec(slot);
     const int32_t done = codecsOf(kind).encodeCharacters(&value, a, b);
-    codecContext().slot = nullptr;
     EXPECT_EQ(done, 1);
     return reinterpret_cast<const char *>(slot);
 }
