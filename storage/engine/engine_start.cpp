@@ -62,9 +62,12 @@ void endEngine(uintptr_t *header) {
     EngineState *state = engineStateOf(header);
     if (!state) return;
     EngineGlobals &g = engineGlobals();
-    std::free(g.statementWork);
-    g.statementWork = nullptr;
-    g.statementWorkIndex = -1;
+    // The work buffer stays while another engine still runs.
+    if (--g.runningEngines == 0) {
+        std::free(g.statementWork);
+        g.statementWork = nullptr;
+        g.statementWorkIndex = -1;
+    }
 
     releaseState(*state);
     const bool ownsArena = state->ownsHeaderArena != 0;
@@ -121,6 +124,7 @@ bool startEngine(uintptr_t *header, const char *pattern) {
     auto *state = new (memory) EngineState();
     state->ownsHeaderArena = ownsArena ? 1 : 0;
     header[ZUL_HEADER_ENGINE] = reinterpret_cast<uintptr_t>(state);
+    ++g.runningEngines;
     g.currentHeader = header;
     g.currentState = state;
     if (header == g.systemHeader) state->dictionaryState = g.systemDictionaryState;

@@ -106,8 +106,11 @@ struct EngineGlobals {
     EngineState *currentState = nullptr;
     uintptr_t *systemHeader = nullptr;       // made by INIT_SYST
     DictionaryState *systemDictionaryState = nullptr;
-    char *statementWork = nullptr;           // kStatementWorkSize bytes while started
+    // kStatementWorkSize bytes while some engine runs: every running engine
+    // shares it, and the last one to stop frees it.
+    char *statementWork = nullptr;
     int32_t statementWorkIndex = -1;
+    int32_t runningEngines = 0;              // headers with an engine state
 };
 
 EngineGlobals &engineGlobals();
