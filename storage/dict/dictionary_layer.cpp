@@ -80,7 +80,7 @@ void closeDictionary(DictionaryState *state, int32_t handle) {
         }
         if (!saved) ErrorBox(slot->name, msg::kSaveDictionaryCaption);
     }
-    if (table->enumeration.handle == handle) table->enumeration.count = -1;
+    if (table->enumeration.handle == handle) table->enumeration.cursor.stop();
     freeSlot(*slot);
 }
 

@@ -178,9 +178,7 @@ ZUL_API int32_t _DWYesWord(void *state, int32_t h, const char *word, int32_t *nu
 
 ZUL_API int32_t _DWSLVrestNumb(int32_t *first, int32_t *last, const char *prefix, int32_t h, void *state) {
     try {
-        zul::SlotCall call = zul::slotCall(state, h);
-        if (call && zul::dictionaryType(*call.slot) >= 10) return _CT_DWSLVrestNumb(first, last, prefix, h, state);
-        return zul::prefixRange(state, first, last, prefix, h, false);
+        return zul::wordRange(state, first, last, prefix, h, false);
     } catch (...) {
         return -1;
     }

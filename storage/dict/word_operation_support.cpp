@@ -81,6 +81,12 @@ int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *pref
     return 0;
 }
 
+int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix, int32_t handle, bool kind1) {
+    SlotCall call = slotCall(state, handle);
+    const bool valueWords = kind1 || (call && dictionaryType(*call.slot) >= 10);
+    return prefixRange(state, first, last, prefix, handle, valueWords);
+}
+
 // Read by number into buffer; on failure the buffer is left as it is and
 // the number is reported.
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation) {

@@ -53,6 +53,10 @@ int32_t findWord(void *state, int32_t handle, const char *word, int32_t *number,
 int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *prefix, int32_t handle,
                     bool kind1);
 
+// The prefix range of the dictionary's own kind: a dictionary of words with
+// values gives its kind-1 range also when asked without kind1.
+int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix, int32_t handle, bool kind1);
+
 // Read by number into buffer; a failure leaves the buffer as it is and shows
 // the number.
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation);
