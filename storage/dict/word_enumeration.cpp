@@ -12,12 +12,14 @@
 // loop over the calls always stops.
 #include <cstring>
 
+#include "storage/dict/word_families.h"
+
 #include "storage/dict/slot_dispatch.h"
+#include "storage/dict/word_recoding.h"
 #include "storage/dict/word_operation_support.h"
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
-#include "zul1.h"
 
 namespace zul {
 
@@ -36,7 +38,7 @@ int32_t endEnumeration(Enumeration &e) {
 int32_t deliver(Enumeration &e, char *buffer, bool decode) {
     const char *text = e.cursor.take();
     if (decode)
-        _backWord(text, buffer);
+        decodeInto(text, buffer);
     else
         std::memcpy(buffer, text, std::strlen(text) + 1);
     return 1;
@@ -52,7 +54,10 @@ bool readBlock(DictTable &table, Enumeration &e, int32_t handle, bool kind1) {
     return false;
 }
 
-int32_t nextWord(void *state, char *buffer, int32_t handle, EnumerationKind kind) {
+}  // namespace
+
+int32_t nextWordOfPrefix(void *state, char *buffer, int32_t handle, bool kind1, bool decode) {
+    const EnumerationKind kind{kind1, decode};
     SlotCall call = slotCall(state, handle);
     if (!call || !buffer) return 0;
     Enumeration &e = call.table->enumeration;
@@ -80,37 +85,6 @@ int32_t nextWord(void *state, char *buffer, int32_t handle, EnumerationKind kind
     return endEnumeration(e);
 }
 
-}  // namespace
+void selectSegment(uint16_t segment) { dictionaryEngine().segmentSelector = segment; }
+
 }  // namespace zul
-
-ZUL_API int32_t _DWSLVGetZNpznN(char *buffer, int32_t h, void *state) {
-    try {
-        return zul::nextWord(state, buffer, h, {false, false});
-    } catch (...) {
-        return 0;
-    }
-}
-
-ZUL_API int32_t _DWSLVGetZNpzn(char *buffer, int32_t h, void *state) {
-    try {
-        return zul::nextWord(state, buffer, h, {false, true});
-    } catch (...) {
-        return 0;
-    }
-}
-
-ZUL_API int32_t _CT_DWSLVGetZNpznN(char *buffer, int32_t h, void *state) {
-    try {
-        return zul::nextWord(state, buffer, h, {true, false});
-    } catch (...) {
-        return 0;
-    }
-}
-
-ZUL_API int32_t _CT_DWSLVGetZNpzn(char *buffer, int32_t h, void *state) {
-    try {
-        return zul::nextWord(state, buffer, h, {true, true});
-    } catch (...) {
-        return 0;
-    }
-}

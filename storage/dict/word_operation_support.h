@@ -61,6 +61,11 @@ int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix
 // the number.
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation);
 
+// Read by number of the dictionary's own kind (kind1, or a dictionary of
+// words with values) through the shared word buffer, decoded from 5-bit
+// codes when its type is that of raw codes of its kind.
+void readRecoded(void *state, int32_t number, char *buffer, int32_t handle, bool kind1);
+
 // Read by number through the shared word buffer, decoded from 5-bit codes
 // when the dictionary's type is decodeType, else copied. A failure shows the
 // number and leaves an empty text.
