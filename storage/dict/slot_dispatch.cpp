@@ -11,7 +11,7 @@ pages::DictionaryEngine &dictionaryEngine() {
 }
 
 char *sharedWordBuffer() {
-    static char buffer[kSharedWordBufferSize];
+    static char buffer[kWordBufferSize];
     return buffer;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "storage/base/limits.h"
 #include "storage/dict/dictionary_table.h"
 #include "storage/pages/dictionary_request.h"
 
@@ -22,7 +23,6 @@ inline pages::DictResult &dictResult() { return dictionaryEngine().result; }
 
 // The shared word buffer: the last word passed to the page store by the
 // operations that copy or recode it first.
-inline constexpr std::size_t kSharedWordBufferSize = 304;
 char *sharedWordBuffer();
 
 // What the page store reaches of the dictionary layer: the pages a slot's

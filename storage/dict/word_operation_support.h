@@ -5,12 +5,10 @@
 
 #include <cstdint>
 
+#include "storage/base/limits.h"
 #include "storage/dict/dictionary_table.h"
 
 namespace zul {
-
-// A word the page store can code is shorter than 220 bytes.
-inline constexpr std::size_t kMaxWordBytes = 219;
 
 struct SlotCall {
     DictTable *table = nullptr;

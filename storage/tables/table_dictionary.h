@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "storage/base/limits.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"
 
@@ -19,11 +20,10 @@ namespace zul {
 struct EngineState;
 struct Table;
 
-// Bytes of a word buffer of the table dictionaries: a word handed to a
-// dictionary (at most 219 codes and the terminator) with the room of the
-// message buffer. From its third byte on it holds a field value's character
+// Bytes of a word buffer of the table dictionaries (the engine's word
+// buffer size). From its third byte on it holds a field value's character
 // form when the first two are a value key.
-inline constexpr int32_t kSharedWordSize = 304;
+inline constexpr int32_t kSharedWordSize = kWordBufferSize;
 
 // The pages a pool file still holds, read by position.
 class TablePageContext : public pages::PageStoreContext {
