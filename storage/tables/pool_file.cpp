@@ -251,8 +251,7 @@ void valueCodeWidths(EngineState &state, int32_t pool) {
     for (int32_t j = 0; j < list->count; ++j) {
         char key[3];
         valueEntryKey(j, key);
-        const int32_t r = tableDispatch(state, d, pages::kOpRange, key);
-        if (r == 1) {
+        if (tableDispatch(state, d, pages::kOpRange, key) == Result::Found) {
             const pages::DictResult &result = tableResult();
             list->firstNumbers[j] = static_cast<int32_t>(result.number);
             list->codeWidths[j] =

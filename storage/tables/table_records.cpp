@@ -147,8 +147,8 @@ bool fieldValueText(EngineState &state, int32_t value, const char *fieldName, ch
         // dictionary, under the entry's key.
         if (state.poolEmpty[pool] || value < 0) return false;
         const auto number = static_cast<uint32_t>(list->firstNumbers[entry]) + static_cast<uint32_t>(value);
-        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpTextByNumber, nullptr, number) <= 0)
-            return false;
+        const int32_t d = poolFirstPageSet(state, pool);
+        if (tableDispatch(state, d, pages::kOpTextByNumber, nullptr, number) != Result::Found) return false;
         char key[3];
         valueEntryKey(entry, key);
         const char *word = tableResult().resultText;
@@ -200,7 +200,7 @@ bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, cha
             if (done != 1 || static_cast<int32_t>(n) + kKeyLength > kDispatcherTextSize - 1) return false;
             std::memcpy(text + kKeyLength, coded, n);
         }
-        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpRange, text) != 1) return false;
+        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpRange, text) != Result::Found) return false;
         const pages::DictResult &range = tableResult();
         it[kFirstNumber] = static_cast<int32_t>(range.number);
         it[kLastOffset] = static_cast<int32_t>(range.secondNumber - range.number);
@@ -212,8 +212,8 @@ bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, cha
     if (it[kOffset] > it[kLastOffset] || state.poolEmpty[iterationPool]) return false;
     const auto number = static_cast<uint32_t>(it[kFirstNumber] + it[kOffset]);
     ++it[kOffset];
-    if (tableDispatch(state, poolFirstPageSet(state, iterationPool), pages::kOpTextByNumber, nullptr, number) <= 0)
-        return false;
+    const int32_t d = poolFirstPageSet(state, iterationPool);
+    if (tableDispatch(state, d, pages::kOpTextByNumber, nullptr, number) != Result::Found) return false;
     uint8_t coded[kCodecSlotSize] = {};
     copyOut(tableResult().resultText + kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
     const TableField &field = *table.fields[it[kFieldIndex]];
