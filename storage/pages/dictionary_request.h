@@ -100,6 +100,13 @@ struct DictionaryEngine {
     uint8_t nodeBuffer[16384];
     uint8_t bodyBuffer[16384];
     uint8_t entryBuffer[kWritablePageBuffer * 2];
+    // Scratch of the page edits: the sub-body area a drop rebuilds, the page
+    // a push-down may have to put back, and the entry images copied into a
+    // new segment root (a sub-body's and a split entry's).
+    uint8_t regionBuffer[kWritablePageBuffer];
+    uint8_t pageCopy[kWritablePageBuffer];
+    uint8_t subBodyImage[kWritablePageBuffer * 2];
+    uint8_t splitEntryImage[kWritablePageBuffer];
 };
 
 // Runs one request. Never throws: a failed allocation gives -3.
