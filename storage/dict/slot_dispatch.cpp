@@ -10,11 +10,6 @@ pages::DictionaryEngine &dictionaryEngine() {
     return engine;
 }
 
-char *sharedWordBuffer() {
-    static char buffer[kWordBufferSize];
-    return buffer;
-}
-
 SlotContext &slotContext() {
     static SlotContext context;
     return context;
