@@ -172,14 +172,16 @@ int32_t residentHandle() {
 
 // The same requests as the exports make, straight to the page store on the
 // slot's page set.
-int32_t direct(int32_t h, uint16_t operation, const char *text, uint32_t number = 0, uint8_t **block = nullptr) {
+int32_t direct(int32_t h, uint16_t operation, const char *text, uint32_t number = 0, uint8_t **block = nullptr,
+               uint32_t blockLimit = zul::pages::kDefaultBlockLimit) {
     zul::pages::DictRequest request;
+    request.blockLimit = blockLimit;
     request.operation = operation;
     request.text = text;
     request.result = &number;
     request.blockCell = block;
     request.pageSet = &engine().state()->table->slots[h].pageSet;
-    return zul::pages::dispatch(zul::dictionaryEngine(), request, zul::slotContext());
+    return zul::pages::dispatcherCode(zul::pages::dispatch(zul::dictionaryEngine(), request, zul::slotContext()));
 }
 
 void BM_AddThroughExports(benchmark::State &state) {
@@ -202,13 +204,10 @@ void BM_AddThroughPageStore(benchmark::State &state) {
     for (auto _ : state) {
         _DELSLV1("adds");
         const int32_t h = _SLV_INIT1("adds", 0);
-        {
-            // New pages come from the slot's arena, as they do for the exports.
-            zul::ActiveSlot active(*engine().state()->table, h);
-            for (std::size_t i = 0; i < kWords; ++i) {
-                if (direct(h, zul::pages::kOpFind, corpus().words[i].c_str()) != 1)
-                    benchmark::DoNotOptimize(direct(h, zul::pages::kOpAdd, prefixed[i].c_str()));
-            }
+        // New pages come from the slot's arena, which its page set carries.
+        for (std::size_t i = 0; i < kWords; ++i) {
+            if (direct(h, zul::pages::kOpFind, corpus().words[i].c_str()) != 1)
+                benchmark::DoNotOptimize(direct(h, zul::pages::kOpAdd, prefixed[i].c_str()));
         }
         state.PauseTiming();
         _SLV_END1(h);
@@ -348,9 +347,8 @@ void BM_EnumerationPageStore(benchmark::State &state) {
         while (next <= kWords) {
             block[0] = static_cast<uint8_t>(zul::kEnumerationCapacity & 0xFF);
             block[1] = static_cast<uint8_t>(zul::kEnumerationCapacity >> 8);
-            zul::dictionaryEngine().blockLimit = zul::kEnumerationBlockWords;
             uint8_t *cell = block;
-            if (direct(h, zul::pages::kOpBlockRestore, nullptr, next, &cell) <= 0) break;
+            if (direct(h, zul::pages::kOpBlockRestore, nullptr, next, &cell, zul::kEnumerationBlockWords) <= 0) break;
             for (const char *t = reinterpret_cast<const char *>(block + 2); *t; t += std::strlen(t) + 1) {
                 char buffer[256];
                 std::memcpy(buffer, t, std::strlen(t) + 1);

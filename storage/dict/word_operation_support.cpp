@@ -5,9 +5,8 @@
 #include "common/code_pages.h"
 #include "storage/dict/slot_dispatch.h"
 #include "storage/dict/word_recoding.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
-#include "zul1.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 
 namespace zul {
 
@@ -26,10 +25,10 @@ void reportWord(char *word, const char *caption) {
     ErrorBox(word, caption);
 }
 
-bool recodeIntoShared(const char *word) {
+bool recodeInto(const char *word, WordBuffer &out) {
     if (!word) return false;
     const std::size_t length = std::strlen(word);
-    return recodeWord(std::string_view(word, length), true, sharedWordBuffer(), kMaxWordBytes + 1).has_value();
+    return recodeWord(std::string_view(word, length), true, out.text, kMaxWordBytes + 1).has_value();
 }
 
 const char *resultText() {
@@ -44,14 +43,15 @@ void reportNumber(int32_t number) {
 // Find of a word with the given find operation: the result of the page
 // store; the number and the matched length are set when it gave a result of
 // 0 or more.
-int32_t findWord(void *state, int32_t handle, const char *word, int32_t *number, int32_t *length,
-                 uint16_t operation) {
+Result findWord(void *state, int32_t handle, const char *word, int32_t *number, int32_t *length,
+                uint16_t operation) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !wordFits(word)) return -1;
-    char *shared = sharedWordBuffer();
+    if (!call || !wordFits(word)) return Result::Refused;
+    WordBuffer copy;
+    char *shared = copy.text;
     std::memcpy(shared, word, std::strlen(word) + 1);
-    const int32_t result = runOnSlot(*call.table, handle, operation, shared);
-    if (result >= 0) {
+    const Result result = runOnSlot(*call.table, handle, operation, shared);
+    if (result == Result::Found || result == Result::Absent) {
         if (number) *number = static_cast<int32_t>(dictResult().number);
         if (length) *length = static_cast<int16_t>(dictResult().matchedLength);
     }
@@ -73,12 +73,17 @@ int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *pref
         *last = static_cast<int32_t>(workingRootWordCount(*call.table, handle));
         return 0;
     }
-    const int32_t result =
-        runOnSlot(*call.table, handle, kind1 ? pages::kOpRangeValue : pages::kOpRange, prefix);
-    if (result != 1) return -1;
+    const Result result = runOnSlot(*call.table, handle, kind1 ? pages::kOpRangeValue : pages::kOpRange, prefix);
+    if (result != Result::Found) return -1;
     *first = static_cast<int32_t>(dictResult().number);
     *last = static_cast<int32_t>(dictResult().secondNumber);
     return 0;
+}
+
+int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix, int32_t handle, bool kind1) {
+    SlotCall call = slotCall(state, handle);
+    const bool valueWords = kind1 || (call && dictionaryType(*call.slot) >= 10);
+    return prefixRange(state, first, last, prefix, handle, valueWords);
 }
 
 // Read by number into buffer; on failure the buffer is left as it is and
@@ -86,7 +91,7 @@ int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *pref
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation) {
     SlotCall call = slotCall(state, handle);
     if (!call || !buffer) return;
-    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) > 0) {
+    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) == Result::Found) {
         const char *text = resultText();
         std::memmove(buffer, text, std::strlen(text) + 1);
         return;
@@ -94,15 +99,16 @@ void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uin
     reportNumber(number);
 }
 
-// Read by number through the shared word buffer, decoded from 5-bit codes
+// Read by number through a word buffer of the call, decoded from 5-bit codes
 // when the dictionary's type is decodeType. A failed read leaves an empty
 // text rather than another word's.
 void readRecodedByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation,
                          int32_t decodeType) {
     SlotCall call = slotCall(state, handle);
     if (!call || !buffer) return;
-    char *shared = sharedWordBuffer();
-    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) > 0) {
+    WordBuffer copy;
+    char *shared = copy.text;
+    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) == Result::Found) {
         const char *text = resultText();
         std::memmove(shared, text, std::strlen(text) + 1);
     } else {
@@ -111,9 +117,17 @@ void readRecodedByNumber(void *state, int32_t number, char *buffer, int32_t hand
         return;
     }
     if (dictionaryType(*call.slot) == decodeType)
-        _backWord(shared, buffer);
+        decodeInto(shared, buffer);
     else
         std::memcpy(buffer, shared, std::strlen(shared) + 1);
+}
+
+void readRecoded(void *state, int32_t number, char *buffer, int32_t handle, bool kind1) {
+    SlotCall call = slotCall(state, handle);
+    if (kind1 || (call && dictionaryType(*call.slot) >= 10))
+        readRecodedByNumber(state, number, buffer, handle, pages::kOpTextByNumberValue, 10);
+    else
+        readRecodedByNumber(state, number, buffer, handle, pages::kOpTextByNumber, 0);
 }
 
 }  // namespace zul

@@ -12,16 +12,15 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "storage/engine/arena.h"
-#include "storage/engine/field_definition.h"
-#include "storage/engine/pool_value_list.h"
-#include "storage/engine/table_descriptor.h"
+#include "storage/base/arena.h"
+#include "storage/base/limits.h"
+#include "storage/pages/block_range_cursor.h"
+#include "storage/tables/field_definition.h"
+#include "storage/tables/pool_value_list.h"
+#include "storage/tables/table_descriptor.h"
 
 namespace zul {
 
-namespace pages {
-struct PageSet;
-}
 struct DictionaryState;
 
 inline constexpr int32_t kPoolCount = 20;
@@ -34,11 +33,13 @@ inline constexpr int32_t kExtraPageSets = 100;
 // The configured dictionary limit keeps room for those within 16 bits.
 inline constexpr int32_t kMaxDictionaryLimit = 32767 - kExtraPageSets;
 inline constexpr int32_t kMaxTableLimit = 32767;
-// Bytes of the data folder: at most 79 characters and a terminator.
-inline constexpr int32_t kDataFolderSize = 80;
 inline constexpr int32_t kCurrentFieldNameSize = 200;
 // The statement language's work buffer.
 inline constexpr int32_t kStatementWorkSize = 32040;
+// The block of the value iteration (_GetZNpzn): its values are read a block
+// at a time, at most this many words a block.
+inline constexpr int32_t kValueBlockCapacity = 4096;
+inline constexpr uint32_t kValueBlockWords = 1000;
 
 enum class PoolModel : uint8_t { L = 0, S = 1 };
 
@@ -48,17 +49,14 @@ struct EngineState {
     Arena setArena;                    // dictionary sets with administrator and user parts
     Arena savedMainArena;              // the main arena while a temporary one is in force
     uint8_t temporaryArena;            // 1 between _SetAlterP and _RestAlterP
-    int32_t fetchState[5];
     uint8_t poolEmpty[kPoolSlots];     // 1: the pool holds no data
     int32_t poolFirstDictionary[kPoolSlots];
     int32_t poolFirstTable[kPoolSlots];
     PoolModel poolModel[kPoolCount];
-    uint8_t setWorkByte;
     std::FILE *poolFiles[kPoolCount];  // the value file ("b" file) of each pool
     // The pool file a pool was read from: its page sets read their pages
     // from it on demand until the pool is freed.
     std::FILE *poolSourceFiles[kPoolCount];
-    int32_t poolLoadCounters[kPoolCount];
     PoolValueList *poolValueLists[kPoolCount];  // model "S" pools only
     int8_t groupSizes[2];              // pools numbered from 0, pools numbered from 10
 
@@ -69,9 +67,6 @@ struct EngineState {
     pages::PageSet *pageSets;
     int32_t pageSetCount;
     int32_t dictionaryLimit;
-
-    uint16_t currentStatement;         // 0xFFFF: none
-    uint8_t statementFlag;
 
     Table **tables;                    // tableLimit entries
     int32_t tableLimit;
@@ -84,12 +79,13 @@ struct EngineState {
     std::FILE *loadFile;               // the loader's run file
     char currentFieldName[kCurrentFieldNameSize];
     TableField *currentField;
+    // The value iteration: offset of the next value, last offset, first
+    // word number, table index and field index; the range's words are read
+    // through the cursor into the block.
     int32_t valueIteration[5];
-    uint8_t loading;
-    uint16_t pageHintSeed;
-    int32_t statementWord;
+    uint8_t valueBlock[2 + kValueBlockCapacity];
+    pages::BlockRangeCursor valueCursor{valueBlock, kValueBlockCapacity, kValueBlockWords};
     DictionaryState *dictionaryState;
-    uint8_t activeDictionary;          // handle + 1, 0 for the table dictionaries
 
     // The engine made the header arena itself (the caller left word 22 at 0)
     // and gives it back at _ENDzul.
@@ -103,12 +99,13 @@ static_assert(sizeof(EngineState) <= static_cast<std::size_t>(Arena::kChunkSize)
 
 // Process-wide values of the engine.
 struct EngineGlobals {
-    uintptr_t *currentHeader = nullptr;      // the last header the engine was given
-    EngineState *currentState = nullptr;
     uintptr_t *systemHeader = nullptr;       // made by INIT_SYST
     DictionaryState *systemDictionaryState = nullptr;
-    char *statementWork = nullptr;           // kStatementWorkSize bytes while started
+    // kStatementWorkSize bytes while some engine runs: every running engine
+    // shares it, and the last one to stop frees it.
+    char *statementWork = nullptr;
     int32_t statementWorkIndex = -1;
+    int32_t runningEngines = 0;              // headers with an engine state
 };
 
 EngineGlobals &engineGlobals();

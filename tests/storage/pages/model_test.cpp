@@ -195,21 +195,21 @@ protected:
                 texts.emplace_back(decoded);
             }
             const uint32_t from = 1 + static_cast<uint32_t>(rng() % words.size());
-            d.engine().blockLimit = 1 + static_cast<uint32_t>(rng() % 40);
+            d.blockLimit = 1 + static_cast<uint32_t>(rng() % 40);
             std::vector<uint8_t> block(2000, 0xEE);
             put16(block.data(), 1500);
             const auto o = d.run(op(kOpBlockRestore, kOpBlockRestoreValue), "", from, block.data());
             ASSERT_EQ(o.code, 1);
             const uint32_t lastWritten = o.number;
             ASSERT_GE(lastWritten, from);
-            ASSERT_LE(lastWritten - from + 1, d.engine().blockLimit);
+            ASSERT_LE(lastWritten - from + 1, d.blockLimit);
             const char *p = reinterpret_cast<const char *>(block.data() + 2);
             for (uint32_t k = from; k <= lastWritten; ++k) {
                 ASSERT_EQ(std::string(p), texts[k - 1]);
                 p += std::strlen(p) + 1;
             }
             ASSERT_EQ(*p, 0);
-            d.engine().blockLimit = 10000;
+            d.blockLimit = 10000;
         }
     }
 
@@ -254,6 +254,11 @@ TEST_P(Model, AgreesWithSortedWords) {
 INSTANTIATE_TEST_SUITE_P(KindsAndModes, Model,
                          ::testing::Values(ModelCase{false, TextMode::Cp866, 1}, ModelCase{false, TextMode::Cp1251, 2},
                                            ModelCase{true, TextMode::Cp866, 3}, ModelCase{true, TextMode::Cp1251, 4},
-                                           ModelCase{false, TextMode::Cp866, 5, true}));
+                                           ModelCase{false, TextMode::Cp866, 5, true}),
+                         [](const ::testing::TestParamInfo<ModelCase> &c) {
+                             std::string name = c.param.kind1 ? "WordsWithValues" : "PlainWords";
+                             name += c.param.mode == TextMode::Cp1251 ? "Cp1251" : "Cp866";
+                             return c.param.bulk ? name + "BulkAdds" : name;
+                         });
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_cache.h"
@@ -51,10 +51,11 @@ public:
         rq.text = text.c_str();
         rq.result = &number;
         rq.pageSet = &set_;
+        rq.blockLimit = blockLimit;
         uint8_t *cell = block;
         rq.blockCell = &cell;
         Outcome o;
-        o.code = dispatch(*engine_, rq, context_);
+        o.code = dispatcherCode(dispatch(*engine_, rq, context_));
         lastResultPointer = rq.result;
         const DictResult &r = engine_->result;
         o.number = r.number;
@@ -97,6 +98,8 @@ public:
     DictionaryEngine &engine() { return *engine_; }
     Arena &arena() { return arena_; }
     void *lastResultPointer = nullptr;
+    // The block limit of the block restores run().
+    uint32_t blockLimit = kDefaultBlockLimit;
 
 private:
     Arena arena_;

@@ -1,0 +1,70 @@
+#include "storage/tables/record_bits.h"
+
+#include <cstring>
+
+#include "storage/tables/codec_context.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/tables/value_text.h"
+
+namespace zul {
+namespace {
+
+// Masks of the low n bits, n = 0..8.
+constexpr uint8_t kLowMasks[9] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
+
+int32_t fieldBit(const TableField &field) { return field.bytePosition * 8 + field.bitPosition; }
+
+}  // namespace
+
+void writeBits(uint8_t *record, int32_t bit, const uint8_t *source, int32_t width) {
+    for (int32_t done = 0; done < width; done += 8) {
+        const int32_t n = width - done < 8 ? width - done : 8;
+        const auto bits = static_cast<uint32_t>(source[done / 8] & kLowMasks[n]);
+        const int32_t at = bit + done;
+        const auto shift = static_cast<uint32_t>(at % 8);
+        uint8_t *p = record + at / 8;
+        // The n bits span one byte or two.
+        const uint32_t mask = static_cast<uint32_t>(kLowMasks[n]) << shift;
+        const uint32_t window = static_cast<uint32_t>(p[0]) | (shift + static_cast<uint32_t>(n) > 8 ? static_cast<uint32_t>(p[1]) << 8 : 0u);
+        const uint32_t merged = (window & ~mask) | (bits << shift);
+        p[0] = static_cast<uint8_t>(merged);
+        if (shift + static_cast<uint32_t>(n) > 8) p[1] = static_cast<uint8_t>(merged >> 8);
+    }
+}
+
+void readBits(const uint8_t *record, int32_t bit, uint8_t *target, int32_t width) {
+    for (int32_t done = 0; done < width; done += 8) {
+        const int32_t n = width - done < 8 ? width - done : 8;
+        const int32_t at = bit + done;
+        const auto shift = static_cast<uint32_t>(at % 8);
+        const uint8_t *p = record + at / 8;
+        uint32_t window = p[0];
+        if (shift + static_cast<uint32_t>(n) > 8) window |= static_cast<uint32_t>(p[1]) << 8;
+        target[done / 8] = static_cast<uint8_t>((window >> shift) & kLowMasks[n]);
+    }
+}
+
+int32_t storeFieldValue(uint8_t *record, const TableField &field, const void *value) {
+    if (field.firstWidth <= 0 || field.firstWidth > kPackedFormSize * 8) return 0;
+    uint8_t packed[kCodecSlotSize] = {};
+    {
+        CodecScope codec(packed);
+        if (field.codecs.encodePacked(const_cast<void *>(value), field.a, field.b) == 0) return 0;
+    }
+    writeBits(record, fieldBit(field), packed, field.firstWidth);
+    return 1;
+}
+
+void loadFieldCode(const uint8_t *record, const TableField &field, uint8_t *packed) {
+    std::memset(packed, 0, kPackedFormSize);
+    if (field.firstWidth <= 0 || field.firstWidth > kPackedFormSize * 8) return;
+    readBits(record, fieldBit(field), packed, field.firstWidth);
+}
+
+int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std::size_t outSize) {
+    uint8_t packed[kCodecSlotSize] = {};
+    loadFieldCode(record, field, packed);
+    return decodeFieldText(field.codecs.decodePacked, field, packed, out, outSize);
+}
+
+}  // namespace zul
