@@ -12,7 +12,7 @@
 #include "search/load/field_rewrite.h"
 #include "search/load/number_packer.h"
 #include "search/load/price_text.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 
 using fyn::operator""_cp866;
 using fyn_test::bytes;
