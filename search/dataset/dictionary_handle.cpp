@@ -81,6 +81,33 @@ int32_t Dict::addBulk(std::string_view word) const {
     return _SLV_ADDM1(w->c_str(), handle_);
 }
 
+std::vector<std::string> Dict::words(std::string_view prefix) const {
+    std::vector<std::string> out;
+    auto p = engineText(prefix);
+    if (!isOpen() || !p) return out;
+    const WordRange r = range(prefix);
+    if (r.empty()) return out;
+    out.reserve(static_cast<std::size_t>(r.size()));
+    char buffer[kWordBufferSize];
+    // An enumeration left unfinished would be continued instead of started.
+    buffer[0] = 0x01;
+    _SLV_GETZNPZNN1(buffer, handle_);
+    std::memcpy(buffer, p->c_str(), p->size() + 1);
+    buffer[kWordBufferSize - 1] = '\0';
+    while (_SLV_GETZNPZNN1(buffer, handle_) == 1) {
+        out.emplace_back(buffer, ::strnlen(buffer, kWordBufferSize - 1));
+        // The engine hands out whole blocks; past the range it would go on
+        // with the words that follow only when they share the prefix.
+        if (out.size() > static_cast<std::size_t>(r.size())) break;
+    }
+    if (out.size() > static_cast<std::size_t>(r.size())) {
+        out.resize(static_cast<std::size_t>(r.size()));
+        buffer[0] = 0x01;  // ends the enumeration
+        _SLV_GETZNPZNN1(buffer, handle_);
+    }
+    return out;
+}
+
 void selectSegment(uint32_t segment) { _ZULklslv(static_cast<uint16_t>(segment)); }
 
 }  // namespace fyn

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fyn {
 
@@ -62,6 +63,12 @@ public:
     // nothing is open.
     int32_t add(std::string_view word) const;      // _SLV_ADDR1
     int32_t addBulk(std::string_view word) const;  // _SLV_ADDM1
+
+    // Every word that begins with prefix, in word number order, through the
+    // engine's one enumeration (much cheaper per word than restore()). The
+    // enumeration is the engine's only one: nothing may start another while
+    // it runs, so the words are handed over after the walk.
+    std::vector<std::string> words(std::string_view prefix) const;
 
 private:
     int32_t handle_ = -1;
