@@ -54,6 +54,10 @@ FYN_API int32_t _FYN23(fyn_progress_fn progress);
  * result of that delete: 0 when done, -1 when not. */
 FYN_API int32_t _FYN43(void);
 
+/* Releases the temporary dictionaries of the selections ("5atmp", "5btmp",
+ * in the engine's system folder); returns 1. */
+FYN_API int32_t _FYN44(void);
+
 /* ---- Re-indexing ------------------------------------------------------ */
 
 /* Builds the index ("_fyni", "_fyns") of the data set present in a data

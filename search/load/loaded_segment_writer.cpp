@@ -28,10 +28,16 @@ std::optional<uint32_t> nextSegmentNumber(std::FILE *file) {
 }
 
 // The number of a record word in the segment's words: the first of the
-// classes 0x80, 0x81, 0x82 under which it is present.
-std::optional<int32_t> numberOfWord(const Dict &words, uint32_t segment, std::string_view text) {
+// classes 0x80, 0x81, 0x82 under which it is present, the class the caller
+// names first.
+std::optional<int32_t> numberOfWord(const Dict &words, uint32_t segment, std::string_view text,
+                                    unsigned char likely) {
     static constexpr unsigned char kClasses[] = {kClassMostUsed, kClassOftenUsed, kClassEveryText};
+    selectSegment(0);
+    if (likely && (likely == kClassMostUsed || likely == kClassOftenUsed || likely == kClassEveryText))
+        if (auto n = words.find(leadingBytes(segment, likely) + std::string(text))) return n;
     for (unsigned char cls : kClasses) {
+        if (cls == likely) continue;
         selectSegment(0);
         if (auto n = words.find(leadingBytes(segment, cls) + std::string(text))) return n;
     }
@@ -46,10 +52,27 @@ int writeLoadedSegment() {
 }
 
 int writeLoadedSegment(LoadedSegmentStats &stats) {
+    std::vector<std::string> words;
+    {
+        Dict batch(kLoadBatchStem, kOpenReadOnly);
+        selectSegment(0);
+        WordRange batchWords = batch.range("");
+        if (batchWords.empty()) {
+            stats = {};
+            return 1;
+        }
+        words.reserve(static_cast<std::size_t>(batchWords.size()));
+        for (int32_t n = batchWords.first; n <= batchWords.last; ++n) {
+            selectSegment(0);
+            words.push_back(batch.restore(n).value_or(std::string()));
+        }
+    }
+    return writeLoadedSegment(words, nullptr, stats);
+}
+
+int writeLoadedSegment(const std::vector<std::string> &batchWords, const WordClassOf &classOf,
+                       LoadedSegmentStats &stats) {
     stats = {};
-    Dict batch(kLoadBatchStem, kOpenReadOnly);
-    selectSegment(0);
-    WordRange batchWords = batch.range("");
     if (batchWords.empty()) return 1;
 
     const std::string recordFile = engineBaseFolder() + kRecordFileName;
@@ -62,10 +85,8 @@ int writeLoadedSegment(LoadedSegmentStats &stats) {
     if (!words.isOpen()) return 0;
 
     SegmentRecords records;
-    for (int32_t n = batchWords.first; n <= batchWords.last; ++n) {
-        selectSegment(0);
-        auto word = batch.restore(n);
-        auto parts = word ? splitBatchWord(*word) : std::nullopt;
+    for (const auto &word : batchWords) {
+        auto parts = splitBatchWord(word);
         if (!parts || parts->indexInBatch >= kRecordsPerSegment) {
             ++stats.wordsOutOfRange;
             continue;
@@ -77,14 +98,14 @@ int writeLoadedSegment(LoadedSegmentStats &stats) {
             ++stats.records;
         }
         if (parts->isStart) continue;
-        if (auto number = numberOfWord(words, *segment, parts->wordText))
+        const unsigned char likely = classOf ? classOf(parts->wordText) : 0;
+        if (auto number = numberOfWord(words, *segment, parts->wordText, likely))
             record->wordNumbers.push_back(static_cast<uint32_t>(*number));
         else
             ++stats.wordsNotFound;
     }
     selectSegment(0);
     words.close();
-    batch.close();
     if (!appendRecordSegment(file.get(), records, stats.segment)) return 0;
     _DELSLV1(kLoadBatchStem);
     return 1;

@@ -12,6 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "search/dataset/data_set_names.h"
 #include "search/load/record_segment_writer.h"
@@ -32,5 +36,14 @@ struct LoadedSegmentStats {
 // written, or the segment's words cannot be opened.
 int writeLoadedSegment();
 int writeLoadedSegment(LoadedSegmentStats &stats);
+
+// The same for a batch whose words the caller holds: each word of "_fynnn"
+// (index in the batch, order key and text), in the batch's order. classOf,
+// when given, names the class under which a record word's text is in the
+// segment's words (0x80, 0x81 or 0x82), so that it is looked up there
+// first. "_fynnn" is removed afterwards as well.
+using WordClassOf = std::function<unsigned char(std::string_view text)>;
+int writeLoadedSegment(const std::vector<std::string> &batchWords, const WordClassOf &classOf,
+                       LoadedSegmentStats &stats);
 
 }  // namespace fyn

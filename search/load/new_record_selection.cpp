@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "search/dataset/record_code.h"
-#include "search/dataset/record_word_restore.h"
+#include "search/dataset/record_walk.h"
 #include "search/dataset/sort_key.h"
 #include "search/load/record_word.h"
 #include "zul1.h"
@@ -46,11 +46,21 @@ int examineRecord(SelectionContext &ctx, uint32_t record, std::string_view date)
         return 0;
     }
     const uint32_t segment = segmentOfRecord(record);
-    RestoredRecord words = restoreRecordWords(ctx.delivered.current(), segment, ctx.deliveredWords);
-    ctx.stats.wordsMissing += words.missing;
+    // The words are restored one at a time: the examination mostly ends at
+    // the record's first words.
+    RecordWalk walk(ctx.delivered.current());
+    selectSegment(segment);
+    const WordRange known = ctx.deliveredWords.range("");
     std::string territory, branch = "00", year;
     bool branchSeen = false, dated = false;
-    for (const auto &word : words.words) {
+    for (int32_t n; (n = walk.next()) >= 0;) {
+        selectSegment(segment);
+        auto restored = n >= known.first && n <= known.last ? ctx.deliveredWords.restore(n) : std::nullopt;
+        if (!restored) {
+            ++ctx.stats.wordsMissing;
+            continue;
+        }
+        const std::string &word = *restored;
         if (word.size() <= static_cast<std::size_t>(kLeadingByteCount) + 1) continue;
         const std::string_view t = std::string_view(word).substr(kLeadingByteCount + 1);
         if (startsWith(t, "KOD_OTR ")) {
@@ -84,6 +94,7 @@ int examineRecord(SelectionContext &ctx, uint32_t record, std::string_view date)
             return 1;
         }
     }
+    selectSegment(0);
     return 1;
 }
 

@@ -105,8 +105,7 @@ public:
 
 private:
     void write(std::string_view orderKey, std::string_view text) {
-        selectSegment(0);
-        if (ctx_.batch.add(batchWord(index_, orderKey, text)) < 0) ++ctx_.state.conversion.wordsRefused;
+        ctx_.batchWords.push_back(batchWord(index_, orderKey, text));
     }
 
     // The order key of the next word of tag, or empty when the record has no
@@ -362,6 +361,16 @@ uint32_t recordFileSegments() {
     return header ? static_cast<uint32_t>(header->segmentCount()) : 0;
 }
 
+// The words of a batch in the batch dictionary's order: by record, then by
+// order key (unique within a record but for the closing word, which opens
+// it), which is what the dictionary's collation gives for these heads.
+std::vector<std::string> inBatchOrder(std::vector<std::string> words) {
+    std::stable_sort(words.begin(), words.end(), [](const std::string &a, const std::string &b) {
+        return a.compare(0, kBatchHeadLength, b, 0, kBatchHeadLength) < 0;
+    });
+    return words;
+}
+
 }  // namespace
 
 std::vector<std::string> splitListItems(std::string_view text) {
@@ -400,27 +409,33 @@ int convertRecord(ConversionContext &ctx, uint32_t record, uint32_t indexInBatch
 }
 
 int writeBatch(uint32_t batch) {
+    std::vector<std::string> words;
+    {
+        Dict batchWords(kLoadBatchStem, kOpenReadOnly);
+        selectSegment(0);
+        WordRange all = batchWords.range("");
+        for (int32_t n = all.first; n <= all.last; ++n)
+            if (auto w = batchWords.restore(n)) words.push_back(std::move(*w));
+    }
+    return writeBatch(batch, words);
+}
+
+int writeBatch(uint32_t batch, const std::vector<std::string> &batchWords, uint32_t *refused) {
     const std::string lead = leadingBytes(batch, kClassEveryText);
     struct Use {
         uint32_t first;
-        uint32_t later = 0;         // records that use the text after its first
+        uint32_t later = 0;  // records that use the text after its first
         int64_t lastCounted = -1;
     };
-    std::map<std::string, Use> uses;
-    {
-        Dict words(kLoadBatchStem, kOpenReadOnly);
-        selectSegment(0);
-        WordRange all = words.range("");
-        for (int32_t n = all.first; n <= all.last; ++n) {
-            auto w = words.restore(n);
-            auto parts = w ? splitBatchWord(*w) : std::nullopt;
-            if (!parts) continue;
-            std::string x = lead + std::string(parts->wordText);
-            auto [it, added] = uses.try_emplace(std::move(x), Use{parts->indexInBatch});
-            if (!added && it->second.lastCounted != parts->indexInBatch) {
-                ++it->second.later;
-                it->second.lastCounted = parts->indexInBatch;
-            }
+    std::unordered_map<std::string, Use> uses;
+    uses.reserve(batchWords.size());
+    for (const auto &w : batchWords) {
+        auto parts = splitBatchWord(w);
+        if (!parts) continue;
+        auto [it, added] = uses.try_emplace(std::string(parts->wordText), Use{parts->indexInBatch});
+        if (!added && it->second.lastCounted != parts->indexInBatch) {
+            ++it->second.later;
+            it->second.lastCounted = parts->indexInBatch;
         }
     }
     if (uses.empty()) return 1;
@@ -428,31 +443,44 @@ int writeBatch(uint32_t batch) {
     std::vector<const std::pair<const std::string, Use> *> ranked;
     for (const auto &u : uses)
         if (u.second.later > 0) ranked.push_back(&u);
-    std::stable_sort(ranked.begin(), ranked.end(), [](auto a, auto b) { return a->second.later > b->second.later; });
+    std::sort(ranked.begin(), ranked.end(), [](auto a, auto b) {
+        return a->second.later != b->second.later ? a->second.later > b->second.later : a->first < b->first;
+    });
     if (ranked.size() > kOftenUsedRankLimit) ranked.resize(kOftenUsedRankLimit);
+    std::unordered_map<std::string_view, unsigned char> classOf;
+    classOf.reserve(ranked.size());
+    for (std::size_t rank = 0; rank < ranked.size(); ++rank)
+        classOf.emplace(ranked[rank]->first, rank < kMostUsedRankLimit ? kClassMostUsed : kClassOftenUsed);
 
     _DELSLV1(kStemWordSegmentBatch);
     {
         Dict segmentWords(kStemWordSegmentBatch, kOpenWritable);
         if (!segmentWords.isOpen()) return 0;
         selectSegment(0);
-        for (const auto &u : uses) segmentWords.addBulk(u.first);
-        for (std::size_t rank = 0; rank < ranked.size(); ++rank) {
-            std::string x = ranked[rank]->first;
-            x[kLeadingByteCount - 1] = static_cast<char>(rank < kMostUsedRankLimit ? kClassMostUsed : kClassOftenUsed);
+        for (const auto &u : uses)
+            if (segmentWords.addBulk(lead + u.first) < 0 && refused) ++*refused;
+        for (const auto &[text, cls] : classOf) {
+            std::string x = lead + std::string(text);
+            x[kLeadingByteCount - 1] = static_cast<char>(cls);
             segmentWords.addBulk(x);
         }
     }
-    if (writeLoadedSegment() != 1) return 0;
+    LoadedSegmentStats stats;
+    const WordClassOf likely = [&](std::string_view text) {
+        auto it = classOf.find(text);
+        return it == classOf.end() ? kClassEveryText : it->second;
+    };
+    if (writeLoadedSegment(batchWords, likely, stats) != 1) return 0;
     return appendLoadedWordSegment();
 }
 
 int convertDeliveredRecords(LoadState &state, ProgressFn progress) {
     Dict newRecords(kStemNewRecords, kOpenReadOnly);
+    // The batch is held in memory; a batch dictionary left by an earlier
+    // load would be taken for this one's by a later segment write.
     _DELSLV1(kLoadBatchStem);
-    Dict batch(kLoadBatchStem, kOpenWritable);
     Dict keys(kStemProductBranchKeys, kOpenReadOnly);
-    ConversionContext ctx(state, batch, keys);
+    ConversionContext ctx(state, keys);
     selectSegment(0);
     const WordRange all = newRecords.range("");
     uint32_t batchNumber = recordFileSegments();
@@ -464,10 +492,10 @@ int convertDeliveredRecords(LoadState &state, ProgressFn progress) {
         const uint32_t record =
             unpackRecCode(reinterpret_cast<const unsigned char *>(word->data() + word->size() - kRecordCodeLength));
         if (index == kRecordsPerBatch) {
-            batch.close();
-            if (writeBatch(batchNumber) != 1) ++state.conversion.segmentsFailed;
+            if (writeBatch(batchNumber, inBatchOrder(ctx.batchWords), &state.conversion.wordsRefused) != 1)
+                ++state.conversion.segmentsFailed;
+            ctx.batchWords.clear();
             ++state.conversion.batches;
-            batch.open(kLoadBatchStem, kOpenWritable);
             ++batchNumber;
             index = 0;
         }
@@ -476,12 +504,10 @@ int convertDeliveredRecords(LoadState &state, ProgressFn progress) {
         if ((n - all.first + 1) % kProgressEvery == 0 && progress)
             progress(kConversionProgressFrom + (n * kConversionProgressSpan) / std::max(1, all.last));
     }
-    batch.close();
     if (index > 0) {
-        if (writeBatch(batchNumber) != 1) ++state.conversion.segmentsFailed;
+        if (writeBatch(batchNumber, inBatchOrder(ctx.batchWords), &state.conversion.wordsRefused) != 1)
+            ++state.conversion.segmentsFailed;
         ++state.conversion.batches;
-    } else {
-        _DELSLV1(kLoadBatchStem);
     }
     keys.close();
     newRecords.close();

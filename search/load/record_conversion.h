@@ -1,8 +1,9 @@
 // Record conversion: every record listed in "_fyn_nn" is read from the
 // delivery, its words rewritten into the directory's record words and
-// written, record by record, into the batch dictionary "_fynnn"; each batch
-// of 8192 records becomes the next segment of the base folder's record file
-// "_fynt.nar" and of its record words "_fyny" (writeBatch).
+// written, record by record, into a batch (the words of the batch
+// dictionary "_fynnn", held in memory); each batch of 8192 records becomes
+// the next segment of the base folder's record file "_fynt.nar" and of its
+// record words "_fyny" (writeBatch).
 //
 // Per delivered word, in record order (a word split off the previous one
 // first, as kind "0"):
@@ -49,10 +50,9 @@ namespace fyn {
 inline constexpr uint32_t kRecordsPerBatch = 8192;
 
 struct ConversionContext {
-    ConversionContext(LoadState &s, const Dict &b, const Dict &k) : state(s), batch(b), branchKeys(k) {}
+    ConversionContext(LoadState &s, const Dict &k) : state(s), branchKeys(k) {}
 
     LoadState &state;
-    const Dict &batch;       // "_fynnn"
     const Dict &branchKeys;  // "_fynvv"
 
     // Per record.
@@ -69,6 +69,9 @@ struct ConversionContext {
     std::map<std::string, Definition, std::less<>> definitions;
     std::map<std::string, std::optional<std::string>, std::less<>> orderTexts;
     std::map<std::string, std::optional<std::string>, std::less<>> replacements;
+
+    // The words added to the batch, for its segment.
+    std::vector<std::string> batchWords;
 };
 
 // Converts record r into the batch at indexInBatch: 0 when the record could
@@ -80,6 +83,10 @@ int convertRecord(ConversionContext &ctx, uint32_t record, uint32_t indexInBatch
 // 0x80 (the 128 texts used by most records), 0x81 (ranks 129 to 16384) and
 // 0x82 (every text). 1, or 0 when the segment could not be appended.
 int writeBatch(uint32_t batch);
+// The same for the words of the batch as the caller holds them (each word
+// of "_fynnn", in the batch's order); refused, when given, counts the texts
+// the segment's words refused (too long for the engine).
+int writeBatch(uint32_t batch, const std::vector<std::string> &batchWords, uint32_t *refused = nullptr);
 
 // The conversion of all listed records (the body of _FYN23): progress 25
 // to 50; adds "n" + "%07lu" of the number of records to "_fynk". A load

@@ -442,9 +442,9 @@ TEST_F(DeliveryLoad, RulesDelivery) {
     EXPECT_EQ(text("_fynt.prt"), "0000003000000600000080000011");
     std::vector<std::string> keys;
     for (const auto &w : newRecordWords()) keys.push_back(w.substr(0, 12));
-    const std::vector<uint32_t> order = {0, 5, 4, 12, 13, 14, 9};
+    const std::vector<uint32_t> order = {0, 5, 4, 12, 13, 14, 15, 9};
     ASSERT_EQ(keys, (std::vector<std::string>{"010201031995", "010201032003", "010201051999", "010307052004",
-                                              "010307052004", "010307052004", "010307072003"}));
+                                              "010307052004", "010307052004", "010307052004", "010307072003"}));
     for (std::size_t k = 0; k < order.size(); ++k)
         EXPECT_EQ(newRecordWords()[k].substr(12), recordCode(order[k])) << k;
 
@@ -500,13 +500,17 @@ TEST_F(DeliveryLoad, RulesDelivery) {
                                                         "0Tel (812) 222-22-22", "0NOMER_ANK 0000001", "0KOD_OTR 03",
                                                         "0KOD_TERR 010201000100001", "0DATE1 02.01.1995"}));
     // Two KOD_OTR: listed once under the later one, both words kept.
-    auto two = recordWords(6);
+    auto two = recordWords(7);
     EXPECT_EQ(std::count(two.begin(), two.end(), "0KOD_OTR 05") + std::count(two.begin(), two.end(), "0KOD_OTR 07"), 2);
-    // A word too long for the batch is refused and counted, the record keeps
-    // its other words; words past the running number 999 are counted.
-    EXPECT_EQ(recordWords(4), (std::vector<std::string>{"0Mng Руководитель"_cp866, "0NOMER_ANK 0000014",
+    // A name as long as a delivered word may be is kept whole; an amount
+    // word that the conversion makes too long for the engine (its unit is a
+    // shared text of the delivery) is refused and counted, and the record
+    // keeps its other words. Words past the running
+    // number 999 are counted.
+    EXPECT_EQ(recordWords(4).front(), "0Name " + std::string(205, 'A'));
+    EXPECT_EQ(recordWords(6), (std::vector<std::string>{"0Name Длинный список"_cp866, "0NOMER_ANK 0000016",
                                                         "0KOD_OTR 05", "0KOD_TERR 010307000100003",
-                                                        "0DATE1 04.04.2004"}));
+                                                        "0DATE1 04.04.2004", "5Prd Изделие :"_cp866}));
     EXPECT_EQ(fyn::loadState().conversion.wordsRefused, 1u);
     EXPECT_EQ(recordWords(5).size(), 1000u);
     EXPECT_EQ(fyn::loadState().conversion.wordsOverLimit, 6u);
@@ -573,6 +577,7 @@ TEST_F(DeliveryLoad, BoundaryDeliveryAcrossTheBatch) {
     EXPECT_LE(highest82, lowest81);
     EXPECT_EQ(in80 + in81, 16384u - 1);  // the closing word takes one rank and is no record word
     EXPECT_EQ(use["4PrdList Список ста двадцати девяти"_cp866].second, 0x80);
+    EXPECT_EQ(use["4PrdList Список ста двадцати восьми"_cp866].second, 0x80);
     EXPECT_EQ(use["4PrdList Список одного"_cp866].second, 0x82);
 }
 
@@ -643,6 +648,38 @@ TEST_F(DeliveryLoad, AnUnreadableListedRecordKeepsItsPlace) {
         const uint32_t r = want.listedRecords[k];
         EXPECT_EQ(*got, r >= 32 && r < 64 ? std::vector<std::string>{} : model.of(*want.listedEnterprises[k])) << r;
     }
+}
+
+
+TEST_F(DeliveryLoad, SelectionHelpersAreReleasedFromTheSystemFolder) {
+    for (const char *name : {"5atmp", "5btmp"}) makeDictionary(name, {"x"});
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "5atmp.ADM"));
+    EXPECT_EQ(_FYN44(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "5atmp.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "5btmp.ADM"));
+    EXPECT_EQ(_FYN44(), 1);
+}
+
+
+// Text lines lose only their line ends: an LF-only line, a last line without
+// one and a line of one character keep every character.
+TEST_F(DeliveryLoad, ConstantLinesAndTheArchiveLink) {
+    const std::string constants = "0Name 010 Name\r\nkpName=0001\nx\r\nvSOBSTV 1$A";
+    dir.writeBytes("_fyndat.txt", std::vector<unsigned char>(constants.begin(), constants.end()));
+    std::filesystem::create_directories(dir.path() / "fyn_data");
+    makeDictionary("fyn_data\\_fynh", {"t0ABC", "0Other 010"});
+    ASSERT_EQ(fyn::loadDataSetConstants(), 1);
+    fyn::Dict fields("_fynk", fyn::kOpenReadOnly);
+    for (const char *w : {"0Name 010 Name", "pName=0001", "x", "vSOBSTV 1$A", "0Other 010"})
+        EXPECT_TRUE(fields.find(w)) << w;
+    EXPECT_EQ(fields.range("").size(), 5);
+    fyn::Dict digits("_fynh", fyn::kOpenReadOnly);
+    EXPECT_TRUE(digits.find("ABC"));
+
+    EXPECT_EQ(fyn::readArchiveLink(base()), std::nullopt);
+    const std::string ini = "D:\\archive\\  \r\nsecond line\r\n";
+    dir.writeBytes("fyn_data/_fyn.ini", std::vector<unsigned char>(ini.begin(), ini.end()));
+    EXPECT_EQ(fyn::readArchiveLink(base()), "D:\\archive\\");
 }
 
 }  // namespace
