@@ -393,6 +393,25 @@ TEST_F(LoadDriver, BadInputLeavesTheEarlierDataSet) {
     }
 }
 
+// A load works on the base folder whatever data folder was named before,
+// and keeps the user's changes and the migration keys.
+TEST_F(LoadDriver, ALoadKeepsTheUsersFilesAndWorksOnTheBaseFolder) {
+    deliver(sample());
+    makeDictionary("_fynq", {"Словарь данных пользователя"_cp866, "00000001 Name Своё"_cp866});
+    makeDictionary("_fynnk", {"key"});
+    makeDictionary("_fyng", {"old"});
+    std::ofstream(dir.path() / "_fyn_stt.txt") << "old statistics";
+    fyn::dataSetState().folderPrefix = "elsewhere\\";
+    ASSERT_EQ(_FYN28("15.06.1999", nullptr), 1);
+    EXPECT_EQ(fyn::dataSetState().folderPrefix, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere"));
+    EXPECT_EQ(fyn_test::dictionaryWordSet("_fynq"),
+              (std::set<std::string>{"Словарь данных пользователя"_cp866, "00000001 Name Своё"_cp866}));
+    EXPECT_EQ(fyn_test::dictionaryWords("_fynnk"), std::vector<std::string>{"key"});
+    EXPECT_FALSE(fyn_test::dictionaryWordSet("_fyng").count("old"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyn_stt.txt"));
+}
+
 void stopAtTheKeys(int32_t p) {
     if (p == 42) fyn::dataSetState().stopFlag = 1;
 }
