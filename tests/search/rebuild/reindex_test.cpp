@@ -68,6 +68,22 @@ TEST_F(Reindex, TermsAndPostingsOfTheRecords) {
     EXPECT_EQ(fyn_test::dictionaryWords("_fynq").size(), 1u);
 }
 
+// A data folder below the base folder: its dictionaries by the folder
+// prefix, its record file by the full prefix, the link words in the base
+// folder (and removed).
+TEST_F(Reindex, ADataFolderOfItsOwn) {
+    std::filesystem::create_directories(dir.path() / "set");
+    for (const char *file : {"_fyny.ADM", "_fynt.nar", "_fynk.ADM", "_fynvv.ADM", "_fynww.ADM"})
+        std::filesystem::rename(dir.path() / file, dir.path() / "set" / file);
+    ASSERT_EQ(_FYN68("set", nullptr), 1);
+    EXPECT_EQ(fyn::dataSetState().folderPrefix, "set\\");
+    EXPECT_EQ(fyn_test::postingsByTerm("set\\_fyni", "set\\_fyns"), expectedPostings(fyn::AddressForm::DropPlaceWord));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "set" / "_fynq.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyni.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_ii_tmp.ADM"));
+    fyn::dataSetState().folderPrefix.clear();
+}
+
 TEST_F(Reindex, OfferedFieldsOfTheReopenedDataSet) {
     ASSERT_EQ(_FYN68("", nullptr), 1);
     ASSERT_EQ(_FYN51(), 1);
