@@ -293,9 +293,18 @@ void LoadDriver::expectIndexOfLoad(const delivery::Description &d, const std::st
             EXPECT_GT(perTag[tag], 0) << tag;
     }
     EXPECT_EQ(loadedTerms(), expectedTerms);
-    // Every word of the index is a field entry or a term of a modelled tag.
-    for (const auto &w : fyn_test::dictionaryWords("_fyni"))
-        EXPECT_TRUE(static_cast<unsigned char>(w[0]) == 0x80 || kModelledTags.count(tagOfTerm(w))) << w;
+    // Every word of the index is a field entry or a term of a modelled tag,
+    // and the entries are those of the tags of the terms.
+    std::set<std::string> entries, tagsOfTerms;
+    for (const auto &w : fyn_test::dictionaryWords("_fyni")) {
+        if (static_cast<unsigned char>(w[0]) == 0x80) {
+            entries.insert(w.substr(1));
+            continue;
+        }
+        EXPECT_TRUE(kModelledTags.count(tagOfTerm(w))) << w;
+        tagsOfTerms.insert(tagOfTerm(w) + " ");
+    }
+    EXPECT_EQ(entries, tagsOfTerms);
     auto loaded = loadedPostings();
     for (const auto &[term, nomers] : expected) {
         auto it = loaded.find(term);
