@@ -21,6 +21,7 @@
 #include "search/dataset/record_walk.h"
 #include "search/dataset/record_word_restore.h"
 #include "search/engine_fixture.h"
+#include "search/load/archive_field_words.h"
 #include "search/load/delivered_load.h"
 #include "search/load/load_state.h"
 #include "search/load/load_statistics.h"
@@ -680,6 +681,48 @@ TEST_F(DeliveryLoad, ConstantLinesAndTheArchiveLink) {
     const std::string ini = "D:\\archive\\  \r\nsecond line\r\n";
     dir.writeBytes("fyn_data/_fyn.ini", std::vector<unsigned char>(ini.begin(), ini.end()));
     EXPECT_EQ(fyn::readArchiveLink(base()), "D:\\archive\\");
+}
+
+
+// The word builder of archive records writes "_fynnn" through the engine,
+// and writeBatch takes that batch dictionary into the data set, as the
+// update archive's load will.
+TEST_F(DeliveryLoad, ArchiveWordsThroughTheBatchDictionary) {
+    makeDictionary("_fynv1", {"212 Молоко$301203000000"_cp866});
+    fyn::FieldCatalogue catalogue;
+    catalogue.currencyUnits = {"руб$"_cp866};
+    catalogue.slots = {{"Name", 'N', '1', "0001"}, {"Prd", '5', '1', "N"}, {"Tel", 'N', '8', "0005"}};
+    {
+        fyn::Dict batch("_fynnn", fyn::kOpenWritable), keys("_fynv1", fyn::kOpenReadOnly),
+            found("_fynvv", fyn::kOpenWritable);
+        fyn::DictArchiveWordTarget target(batch, keys, found);
+        fyn::ArchiveWordBuilder b(catalogue, target);
+        for (uint32_t record = 0; record < 3; ++record) {
+            b.wordCounter = 0;
+            fyn::addArchiveFieldWords(b, "Name", dbe::cp866ToCp1251("Завод "_cp866) + std::to_string(record), record);
+            fyn::addArchiveFieldWords(b, "KOD_OTR", "12", record);
+            fyn::addArchiveFieldWords(b, "Exp", "x", record);
+            fyn::addArchiveFieldWords(b, "Tel", "(095) 1; 2", record);
+            fyn::addArchiveFieldWords(b, "Prd", dbe::cp866ToCp1251("Молоко 1.500000e+003 руб"_cp866), record);
+        }
+        EXPECT_EQ(b.stats.wordsRefused, 0u);
+        fyn::selectSegment(0);
+        EXPECT_TRUE(found.find("212 Молоко$301203000000"_cp866));
+    }
+    ASSERT_EQ(fyn::writeBatch(0), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fynnn.ADM"));
+    DataSetReader reader(base());
+    ASSERT_TRUE(reader.ok());
+    for (uint32_t record = 0; record < 3; ++record) {
+        auto words = reader.words(record);
+        ASSERT_TRUE(words) << record;
+        std::vector<std::string> want = {"0Name Завод "_cp866 + std::to_string(record), "0KOD_OTR 12", "0Exp x",
+                                         "0Tel (095) 1", "0Tel (095) 2", "5Prd Молоко"_cp866,
+                                         "0Branch 01203000000", "5Prd2 01203000000 руб \x10" "5315"_cp866};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(*words, want) << record;
+    }
+    EXPECT_FALSE(reader.words(3));
 }
 
 }  // namespace
