@@ -112,7 +112,8 @@ int buildForwardIndex(DataSetState &state) {
     auto addFieldWords = [&]() {
         std::sort(fieldWords.begin(), fieldWords.end());
         selectSegment(0);
-        for (const std::string &w : fieldWords) batch.addBulk(w);
+        // Postings are distinct, and so are the words made from them.
+        for (const std::string &w : fieldWords) batch.addBulkNew(w);
         fieldWords.clear();
     };
     auto flush = [&]() {

@@ -81,6 +81,12 @@ int32_t Dict::addBulk(std::string_view word) const {
     return _SLV_ADDM1(w->c_str(), handle_);
 }
 
+int32_t Dict::addBulkNew(std::string_view word) const {
+    auto w = engineText(word);
+    if (!isOpen() || !w) return -1;
+    return _SLV_ADDM3(w->data(), handle_);
+}
+
 std::vector<std::string> Dict::words(std::string_view prefix) const {
     std::vector<std::string> out;
     auto p = engineText(prefix);

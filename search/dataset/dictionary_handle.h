@@ -63,6 +63,9 @@ public:
     // nothing is open.
     int32_t add(std::string_view word) const;      // _SLV_ADDR1
     int32_t addBulk(std::string_view word) const;  // _SLV_ADDM1
+    // The bulk add without the find before it (_SLV_ADDM3), for words known
+    // to be new: 1 added, -1 failed.
+    int32_t addBulkNew(std::string_view word) const;
 
     // Every word that begins with prefix, in word number order, through the
     // engine's one enumeration (much cheaper per word than restore()). The
