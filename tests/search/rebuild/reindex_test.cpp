@@ -113,6 +113,18 @@ void askToStop(int32_t p) {
     if (p >= 38) fyn::dataSetState().stopFlag = 1;
 }
 
+// A damaged block table: the records of the block get no postings, the
+// terms of their words are there all the same.
+TEST_F(Reindex, ADamagedBlockGivesNoPostingsAndNoFailure) {
+    auto file = dir.readBytes("_fynt.nar");
+    const uint32_t table = 2000 + 1024;
+    for (std::size_t i = 0; i < 4; ++i) file[table + 4 + i] = 0;  // block 0 ends at 0
+    dir.writeBytes("_fynt.nar", file);
+    ASSERT_EQ(_FYN68("", nullptr), 1);
+    EXPECT_TRUE(fyn_test::postingsByTerm("_fyni", "_fyns").empty());
+    EXPECT_TRUE(fyn_test::dictionaryWordSet("_fyni").count(key("Name Альфа"_cp866)));
+}
+
 TEST_F(Reindex, AStopLeavesNoIndex) {
     EXPECT_EQ(_FYN68("", askToStop), 0);
     fyn::dataSetState().stopFlag = 0;
