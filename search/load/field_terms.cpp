@@ -36,28 +36,7 @@ std::string_view tagOf(std::string_view word) {
 
 bool isProductLinkTag(std::string_view tag) { return tag == "Prd2" || tag == "Prd4" || tag == "Prd6"; }
 
-constexpr std::string_view kGroupNames[kProductGroupCount] = {"Add", "Exp", "Imp", "Servis", "Use"};
-
 }  // namespace
-
-bool Progress::report(int32_t percent) const {
-    if (routine_) routine_(percent);
-    return !stopped();
-}
-
-std::optional<std::size_t> productGroupOfKind(char kind) {
-    if (kind >= '1' && kind <= '5') return static_cast<std::size_t>(kind - '1');
-    return std::nullopt;
-}
-std::optional<std::size_t> productGroupOfBranchDigit(char digit) {
-    if (digit == '6') return 3;
-    return productGroupOfKind(digit);
-}
-std::optional<std::size_t> productGroupOfBranchKey(char lead) {
-    if (lead >= '7' && lead <= '9') return 3;
-    return productGroupOfKind(lead);
-}
-std::string_view productGroupName(std::size_t group) { return kGroupNames[group]; }
 
 std::string applyKptRule(std::string_view word) {
     std::string out;

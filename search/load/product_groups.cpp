@@ -35,7 +35,23 @@ std::optional<std::string_view> leadingCode(std::string_view text) {
     return text.substr(0, blank + 1);
 }
 
+constexpr std::string_view kGroupNames[kProductGroupCount] = {"Add", "Exp", "Imp", "Servis", "Use"};
+
 }  // namespace
+
+std::optional<std::size_t> productGroupOfKind(char kind) {
+    if (kind >= '1' && kind <= '5') return static_cast<std::size_t>(kind - '1');
+    return std::nullopt;
+}
+std::optional<std::size_t> productGroupOfBranchDigit(char digit) {
+    if (digit == '6') return 3;
+    return productGroupOfKind(digit);
+}
+std::optional<std::size_t> productGroupOfBranchKey(char lead) {
+    if (lead >= '7' && lead <= '9') return 3;
+    return productGroupOfKind(lead);
+}
+std::string_view productGroupName(std::size_t group) { return kGroupNames[group]; }
 
 // The group term that a branch code is linked to, and the word that refers
 // to it: digit + group name + " " + packNum5(term - start) + rest.
