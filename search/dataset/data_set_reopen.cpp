@@ -1,6 +1,5 @@
 #include "search/dataset/data_set_reopen.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "common/system_files.h"
@@ -106,37 +105,24 @@ int buildForwardIndex(DataSetState &state) {
     int ok = 1;
     uint32_t field = 0;
     Dict batch(batchName, kOpenWritable);
-    // A field's words are added in their order, which keeps the adds on
-    // the pages they fill.
-    std::vector<std::string> fieldWords;
-    auto addFieldWords = [&]() {
-        std::sort(fieldWords.begin(), fieldWords.end());
-        selectSegment(0);
-        // Postings are distinct, and so are the words made from them.
-        for (const std::string &w : fieldWords) batch.addBulkNew(w);
-        fieldWords.clear();
-    };
     auto flush = [&]() {
-        addFieldWords();
         batch.close();
         if (appendFieldIndexSegment(field) != 1) ok = 0;
         ++field;
         batch.open(batchName, kOpenWritable);
     };
-    const WordRange all = postings.range("");
-    const std::vector<std::string> words = postings.words("");
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const int32_t c = all.first + static_cast<int32_t>(i);
+    WordRange all = postings.range("");
+    for (int32_t c = all.first; c <= all.last; ++c) {
         while (field + 1 < lastPosting.size() && c > lastPosting[field]) flush();
-        const std::string &posting = words[i];
-        if (posting.size() != kPostingLength) continue;
+        auto posting = postings.restore(c);
+        if (!posting || posting->size() != kPostingLength) continue;
         std::string word = fieldCodeText(field);
         word.push_back(static_cast<char>(0x80));
-        word.append(posting, kNum5Length, kRecordCodeLength - 1);
-        word.append(posting, 0, kNum5Length);
-        fieldWords.push_back(std::move(word));
+        word.append(*posting, kNum5Length, kRecordCodeLength - 1);
+        word.append(*posting, 0, kNum5Length);
+        selectSegment(0);
+        batch.addBulk(word);
     }
-    addFieldWords();
     batch.close();
     if (appendFieldIndexSegment(field) != 1) ok = 0;
     _DELSLV1(batchName.c_str());

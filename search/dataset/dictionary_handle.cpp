@@ -69,10 +69,12 @@ std::optional<int32_t> Dict::find(std::string_view word) const {
     return number;
 }
 
-int32_t Dict::add(std::string_view word) const {
+int32_t Dict::add(std::string_view word) const { return target().add(word); }
+
+int32_t WordTarget::add(std::string_view word) const {
     auto w = engineText(word);
-    if (!isOpen() || !w) return -1;
-    return _SLV_ADDR1(w->c_str(), handle_);
+    if (handle < 0 || !w) return -1;
+    return _SLV_ADDR1(w->c_str(), handle);
 }
 
 int32_t Dict::addBulk(std::string_view word) const {
@@ -81,37 +83,42 @@ int32_t Dict::addBulk(std::string_view word) const {
     return _SLV_ADDM1(w->c_str(), handle_);
 }
 
-int32_t Dict::addBulkNew(std::string_view word) const {
+int32_t Dict::addBulkUnasked(std::string_view word) const {
     auto w = engineText(word);
     if (!isOpen() || !w) return -1;
     return _SLV_ADDM3(w->data(), handle_);
 }
 
-std::vector<std::string> Dict::words(std::string_view prefix) const {
-    std::vector<std::string> out;
+bool Dict::remove(std::string_view word) const {
+    auto w = engineText(word);
+    if (!isOpen() || !w) return false;
+    return _SLV_MIN1(w->data(), handle_) == 1;
+}
+
+Dict::WordWalk::WordWalk(const Dict &dict, std::string_view prefix) : handle_(dict.handle_), running_(false) {
+    buffer_[0] = '\0';
     auto p = engineText(prefix);
-    if (!isOpen() || !p) return out;
-    const WordRange r = range(prefix);
-    if (r.empty()) return out;
-    out.reserve(static_cast<std::size_t>(r.size()));
-    char buffer[kWordBufferSize];
-    // An enumeration left unfinished would be continued instead of started.
-    buffer[0] = 0x01;
-    _SLV_GETZNPZNN1(buffer, handle_);
-    std::memcpy(buffer, p->c_str(), p->size() + 1);
-    buffer[kWordBufferSize - 1] = '\0';
-    while (_SLV_GETZNPZNN1(buffer, handle_) == 1) {
-        out.emplace_back(buffer, ::strnlen(buffer, kWordBufferSize - 1));
-        // The engine hands out whole blocks; past the range it would go on
-        // with the words that follow only when they share the prefix.
-        if (out.size() > static_cast<std::size_t>(r.size())) break;
+    if (handle_ < 0 || !p) return;
+    std::memcpy(buffer_, p->c_str(), p->size() + 1);
+    running_ = true;
+}
+
+Dict::WordWalk::~WordWalk() {
+    if (!running_) return;
+    // A buffer beginning with 0x01 ends the engine's enumeration early.
+    buffer_[0] = '\x01';
+    buffer_[1] = '\0';
+    _SLV_GETZNPZNN1(buffer_, handle_);
+}
+
+const char *Dict::WordWalk::next() {
+    if (!running_) return nullptr;
+    buffer_[kWordBufferSize - 1] = '\0';
+    if (_SLV_GETZNPZNN1(buffer_, handle_) == 0) {
+        running_ = false;
+        return nullptr;
     }
-    if (out.size() > static_cast<std::size_t>(r.size())) {
-        out.resize(static_cast<std::size_t>(r.size()));
-        buffer[0] = 0x01;  // ends the enumeration
-        _SLV_GETZNPZNN1(buffer, handle_);
-    }
-    return out;
+    return buffer_;
 }
 
 void selectSegment(uint32_t segment) { _ZULklslv(static_cast<uint16_t>(segment)); }

@@ -32,6 +32,14 @@ struct WordRange {
     int32_t size() const { return empty() ? 0 : last - first + 1; }
 };
 
+// A dictionary that another owner holds open (the host, or a Dict),
+// reached by its handle for adds; a negative handle adds nothing.
+struct WordTarget {
+    int32_t handle = -1;
+    // _SLV_ADDR1: 2 present, 1 added, -1 failed or no dictionary.
+    int32_t add(std::string_view word) const;
+};
+
 class Dict {
 public:
     Dict() = default;
@@ -50,6 +58,7 @@ public:
     void close();
 
     bool isOpen() const { return handle_ >= 0; }
+    WordTarget target() const { return WordTarget{handle_}; }
     int32_t handle() const { return handle_; }
 
     // The words that begin with prefix (the preset 1..0 when none do or the
@@ -63,17 +72,54 @@ public:
     // nothing is open.
     int32_t add(std::string_view word) const;      // _SLV_ADDR1
     int32_t addBulk(std::string_view word) const;  // _SLV_ADDM1
-    // The bulk add without the find before it (_SLV_ADDM3), for words known
-    // to be new: 1 added, -1 failed.
-    int32_t addBulkNew(std::string_view word) const;
+    // The bulk add that does not ask first (_SLV_ADDM3): 1 added, -1 failed.
+    int32_t addBulkUnasked(std::string_view word) const;
+    // Removes a word (_SLV_MIN1): true when it was removed.
+    bool remove(std::string_view word) const;
 
-    // Every word that begins with prefix, in word number order, through the
-    // engine's one enumeration (much cheaper per word than restore()). The
-    // enumeration is the engine's only one: nothing may start another while
-    // it runs, so the words are handed over after the walk.
-    std::vector<std::string> words(std::string_view prefix) const;
+    // The words that begin with prefix, in order (one walk).
+    std::vector<std::string> words(std::string_view prefix) const {
+        std::vector<std::string> out;
+        walk(prefix, [&](std::string_view w) {
+            out.emplace_back(w);
+            return true;
+        });
+        return out;
+    }
+
+    // Calls visit(word) for every word that begins with prefix, in order,
+    // through the engine's enumeration (which reads words in blocks); stops
+    // early when visit returns false, and always ends the enumeration, so a
+    // later walk starts afresh. The engine runs one enumeration at a time:
+    // a walk must not run inside another walk. Returns the words visited.
+    template <class Visit>
+    int32_t walk(std::string_view prefix, Visit &&visit) const {
+        WordWalk w(*this, prefix);
+        int32_t visited = 0;
+        while (const char *word = w.next()) {
+            ++visited;
+            if (!visit(std::string_view(word))) break;
+        }
+        return visited;
+    }
 
 private:
+    // One enumeration of the engine, ended at the end of its scope.
+    class WordWalk {
+    public:
+        WordWalk(const Dict &dict, std::string_view prefix);
+        ~WordWalk();
+        WordWalk(const WordWalk &) = delete;
+        WordWalk &operator=(const WordWalk &) = delete;
+        // The next word, or null at the end.
+        const char *next();
+
+    private:
+        int32_t handle_;
+        bool running_;
+        char buffer_[kWordBufferSize];
+    };
+
     int32_t handle_ = -1;
 };
 
