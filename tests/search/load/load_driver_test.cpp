@@ -293,14 +293,16 @@ void LoadDriver::expectIndexOfLoad(const delivery::Description &d, const std::st
             EXPECT_GT(perTag[tag], 0) << tag;
     }
     EXPECT_EQ(loadedTerms(), expectedTerms);
-    // Every word of the index is a field entry or a term of a modelled tag,
-    // and the entries are those of the tags of the terms.
+    // Every word of the index is a field entry, a term of a modelled tag or
+    // a range word that the open adds ("9t ", "9p ", "9u "), and the entries
+    // are those of the tags of the terms.
     std::set<std::string> entries, tagsOfTerms;
     for (const auto &w : fyn_test::dictionaryWords("_fyni")) {
         if (static_cast<unsigned char>(w[0]) == 0x80) {
             entries.insert(w.substr(1));
             continue;
         }
+        if (w.starts_with("9t ") || w.starts_with("9p ") || w.starts_with("9u ")) continue;
         EXPECT_TRUE(kModelledTags.count(tagOfTerm(w))) << w;
         tagsOfTerms.insert(tagOfTerm(w) + " ");
     }
