@@ -16,6 +16,7 @@
 #include "search/load/batch_word.h"
 #include "search/load/dictionary_segment_append.h"
 #include "search/load/dollar_key.h"
+#include "search/load/index_build.h"
 #include "search/load/loaded_segment_writer.h"
 #include "search/load/record_word.h"
 #include "search/load/value_encodings.h"
@@ -111,6 +112,31 @@ TEST_F(Reindex, WithoutARecordFileNothingIsWritten) {
 
 void askToStop(int32_t p) {
     if (p >= 38) fyn::dataSetState().stopFlag = 1;
+}
+
+// The postings of one record, made alone, are those the whole build gave
+// it (record 1 lies at a region code: no address links are needed).
+TEST_F(Reindex, OneRecordsPostingsAreThoseOfTheWholeBuild) {
+    ASSERT_EQ(_FYN68("", nullptr), 1);
+    fyn::IndexBuild build;
+    build.recordWords.open("_fyny", fyn::kOpenReadOnly);
+    build.index.open("_fyni", fyn::kOpenReadOnly);
+    fyn::OpenRecordFile records;
+    ASSERT_TRUE(records.open(base() + "_fynt.nar"));
+    fyn::RecordReader reader(records.source());
+    ASSERT_TRUE(reader.loadBlockTable(records.header().segmentBase[0] + 1024));
+    build.work.open("_fyns_one", fyn::kOpenWritable);
+    fyn::noteProductGroupStarts(build);
+    EXPECT_EQ(fyn::addRecordPostings(build, reader, 1), 1);
+    EXPECT_EQ(fyn::addRecordPostings(build, reader, 100), 0);  // its block was never written
+    build.work.close();
+    build.index.close();
+    auto all = fyn_test::postingsByTerm("_fyni", "_fyns");
+    std::map<std::string, std::set<uint32_t>> ofRecord1;
+    for (const auto &[term, recs] : all)
+        if (recs.count(1)) ofRecord1[term] = {1};
+    EXPECT_EQ(ofRecord1.size(), 2u);
+    EXPECT_EQ(fyn_test::postingsByTerm("_fyni", "_fyns_one"), ofRecord1);
 }
 
 // A damaged block table: the records of the block get no postings, the
