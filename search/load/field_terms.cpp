@@ -1,5 +1,8 @@
 // The terms of every distinct record text, and the branch and product links
 // that the product groups are built from.
+#include <map>
+#include <vector>
+
 #include "search/dataset/field_code.h"
 #include "search/dataset/record_code.h"
 #include "search/load/dollar_key.h"
@@ -33,28 +36,7 @@ std::string_view tagOf(std::string_view word) {
 
 bool isProductLinkTag(std::string_view tag) { return tag == "Prd2" || tag == "Prd4" || tag == "Prd6"; }
 
-constexpr std::string_view kGroupNames[kProductGroupCount] = {"Add", "Exp", "Imp", "Servis", "Use"};
-
 }  // namespace
-
-bool Progress::report(int32_t percent) const {
-    if (routine_) routine_(percent);
-    return !stopped();
-}
-
-std::optional<std::size_t> productGroupOfKind(char kind) {
-    if (kind >= '1' && kind <= '5') return static_cast<std::size_t>(kind - '1');
-    return std::nullopt;
-}
-std::optional<std::size_t> productGroupOfBranchDigit(char digit) {
-    if (digit == '6') return 3;
-    return productGroupOfKind(digit);
-}
-std::optional<std::size_t> productGroupOfBranchKey(char lead) {
-    if (lead >= '7' && lead <= '9') return 3;
-    return productGroupOfKind(lead);
-}
-std::string_view productGroupName(std::size_t group) { return kGroupNames[group]; }
 
 std::string applyKptRule(std::string_view word) {
     std::string out;
@@ -102,61 +84,67 @@ void addProductTextKey(IndexBuild &build, std::string_view word) {
     build.keys.add(link);
 }
 
+namespace {
+
+// How the words of a tag are keyed, by the index mode a2 of its definition.
+enum class Keying { None, Generic, Digits, BranchOrGeneric, BranchOrProduct };
+
+Keying keyingOf(const IndexBuild &build, const std::string &tag) {
+    selectSegment(0);
+    const std::string definition = std::string(1, kFieldDefinitionLead) + tag + " ";
+    WordRange def = build.fields.range(definition);
+    if (def.size() != 1) return Keying::BranchOrProduct;
+    auto word = build.fields.restore(def.first);
+    if (!word) return Keying::BranchOrProduct;
+    const unsigned char a2 = fieldAttributesOf(*word, definition.size()).a2;
+    if (a2 == '0') return Keying::BranchOrGeneric;
+    if (a2 == '8') return Keying::Digits;
+    if (a2 != 0 && std::string_view("12459;").find(static_cast<char>(a2)) != std::string_view::npos)
+        return Keying::Generic;
+    return Keying::None;
+}
+
+void addTermsOfWord(IndexBuild &build, Keying keying, const std::string &tag, const std::string &word) {
+    switch (keying) {
+        case Keying::None:
+            return;
+        case Keying::Digits:
+            addDollarKey(digitsOnlyWord(word), build.index);
+            return;
+        case Keying::BranchOrProduct:
+            if (tag == "Branch") addDollarKey(addBranchKeys(build, word), build.index);
+            else if (isProductLinkTag(tag)) addProductTextKey(build, word);
+            return;
+        case Keying::BranchOrGeneric:
+            if (tag == "Branch") {
+                addDollarKey(addBranchKeys(build, word), build.index);
+                return;
+            }
+            break;
+        case Keying::Generic:
+            break;
+    }
+    addDollarKey(tag == "Kpt" ? applyKptRule(word) : word, build.index);
+}
+
+}  // namespace
+
 bool buildFieldTerms(IndexBuild &build, const Progress &progress) {
     const int32_t segments = build.header.segmentCount();
+    std::map<std::string, Keying> keyings;  // by tag, from the catalogue
     for (int32_t s = 0; s < segments; ++s) {
         const uint32_t segment = static_cast<uint32_t>(s);
+        // Every distinct text of the segment, tag after tag.
         selectSegment(segment);
-        WordRange texts = build.recordWords.range(leadingBytes(segment, kClassEveryText));
-        for (int32_t n = texts.first; n <= texts.last;) {
-            selectSegment(segment);
-            auto first = build.recordWords.restore(n);
-            std::size_t blank = first ? first->find(' ', kTagStart) : std::string::npos;
-            if (blank == std::string::npos) {
-                ++n;
-                continue;
-            }
-            const std::string prefix = first->substr(0, blank + 1);
-            WordRange group = build.recordWords.range(prefix);
-            if (group.empty() || group.last < n) group = {n, n};
-            const std::string tag(tagOf(prefix));
-
-            selectSegment(0);
-            std::optional<unsigned char> a2;
-            const std::string definition = std::string(1, kFieldDefinitionLead) + tag + " ";
-            WordRange def = build.fields.range(definition);
-            if (def.size() == 1)
-                if (auto word = build.fields.restore(def.first))
-                    a2 = fieldAttributesOf(*word, definition.size()).a2;
-
-            enum class Keying { None, Generic, Digits, BranchOrGeneric, BranchOrProduct };
-            Keying keying = Keying::None;
-            if (!a2) keying = Keying::BranchOrProduct;
-            else if (*a2 == '0') keying = Keying::BranchOrGeneric;
-            else if (*a2 == '8') keying = Keying::Digits;
-            else if (std::string_view("12459;").find(static_cast<char>(*a2)) != std::string_view::npos)
-                keying = Keying::Generic;
-
-            if (keying != Keying::None) {
-                selectSegment(segment);
-                for (int32_t m = group.first; m <= group.last; ++m) {
-                    auto word = build.recordWords.restore(m);
-                    if (!word) continue;
-                    if (tag == "Branch" && keying != Keying::Generic && keying != Keying::Digits) {
-                        std::string cut = addBranchKeys(build, *word);
-                        addDollarKey(cut, build.index);
-                    } else if (keying == Keying::BranchOrProduct) {
-                        if (isProductLinkTag(tag)) addProductTextKey(build, *word);
-                    } else if (keying == Keying::Digits) {
-                        addDollarKey(digitsOnlyWord(*word), build.index);
-                    } else {
-                        addDollarKey(tag == "Kpt" ? applyKptRule(*word) : *word, build.index);
-                    }
-                }
-            }
-            n = group.last + 1;
-        }
+        const std::vector<std::string> texts = build.recordWords.words(leadingBytes(segment, kClassEveryText));
         selectSegment(0);
+        for (const std::string &word : texts) {
+            const std::string tag(tagOf(word));
+            if (tag.empty() || word.find(' ', kTagStart) == std::string::npos) continue;
+            auto known = keyings.find(tag);
+            if (known == keyings.end()) known = keyings.emplace(tag, keyingOf(build, tag)).first;
+            addTermsOfWord(build, known->second, tag, word);
+        }
         if (!progress.report(38 + 3 * s / segments)) return false;
     }
     return true;

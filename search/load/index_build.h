@@ -26,31 +26,14 @@
 #include <string>
 #include <string_view>
 
-#include "fyn1.h"
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_reader.h"
+#include "search/load/load_progress.h"
 
 namespace fyn {
 
 inline constexpr const char *kStemIndexLinks = "_ii_tmp";
 inline constexpr const char *kStemTerritoryList = "_fynww";
-
-// The host's progress routine: a percentage, result ignored.
-using ProgressRoutine = fyn_progress_fn;
-
-// Reports progress and tells whether the work goes on: false once the host
-// asked to stop (its stop flag), so that a long step ends early.
-class Progress {
-public:
-    Progress(ProgressRoutine host, const int32_t *stopFlag) : routine_(host), stopFlag_(stopFlag) {}
-    bool report(int32_t percent) const;
-    bool stopped() const { return stopFlag_ && *stopFlag_ == 1; }
-    ProgressRoutine routine() const { return routine_; }
-
-private:
-    ProgressRoutine routine_;
-    const int32_t *stopFlag_;
-};
 
 // The five product groups in the order of their kind digits 1..5.
 inline constexpr std::size_t kProductGroupCount = 5;

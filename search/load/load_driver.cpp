@@ -22,7 +22,6 @@
 #include "search/load/load_index.h"
 #include "search/load/load_state.h"
 #include "search/load/new_record_selection.h"
-#include "search/rebuild/reindex.h"
 
 namespace fyn {
 
@@ -40,8 +39,6 @@ bool deliveryIsComplete(const std::string &base, std::string_view date) {
     OpenRecordFile delivered;
     return delivered.open(base + kDeliveredRecordFile);
 }
-
-}  // namespace
 
 int loadIntoBaseFolder(DataSetState &state, std::string_view date, const Progress &progress) {
     if (!progress.report(0)) return 0;
@@ -63,6 +60,8 @@ int loadIntoBaseFolder(DataSetState &state, std::string_view date, const Progres
     if (result != 1) removeDerivedFiles(base);
     return result;
 }
+
+}  // namespace
 
 }  // namespace fyn
 

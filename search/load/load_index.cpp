@@ -32,9 +32,7 @@ constexpr const char *kDerivedFiles[] = {kRecordFileName, "_fyn_stt.txt"};
 void copyTerritoryList() {
     Dict from(kDeliveredTerritories, kOpenReadOnly);
     Dict to(kStemTerritoryList, kOpenWritable);
-    WordRange all = from.range("");
-    for (int32_t n = all.first; n <= all.last; ++n)
-        if (auto w = from.restore(n)) to.add(*w);
+    for (const std::string &w : from.words("")) to.add(w);
 }
 
 }  // namespace

@@ -35,7 +35,23 @@ std::optional<std::string_view> leadingCode(std::string_view text) {
     return text.substr(0, blank + 1);
 }
 
+constexpr std::string_view kGroupNames[kProductGroupCount] = {"Add", "Exp", "Imp", "Servis", "Use"};
+
 }  // namespace
+
+std::optional<std::size_t> productGroupOfKind(char kind) {
+    if (kind >= '1' && kind <= '5') return static_cast<std::size_t>(kind - '1');
+    return std::nullopt;
+}
+std::optional<std::size_t> productGroupOfBranchDigit(char digit) {
+    if (digit == '6') return 3;
+    return productGroupOfKind(digit);
+}
+std::optional<std::size_t> productGroupOfBranchKey(char lead) {
+    if (lead >= '7' && lead <= '9') return 3;
+    return productGroupOfKind(lead);
+}
+std::string_view productGroupName(std::size_t group) { return kGroupNames[group]; }
 
 // The group term that a branch code is linked to, and the word that refers
 // to it: digit + group name + " " + packNum5(term - start) + rest.
@@ -65,10 +81,9 @@ void noteProductGroupStarts(IndexBuild &build) {
 }
 
 void buildProductGroupTerms(IndexBuild &build) {
-    WordRange all = build.work.range("");
-    for (int32_t n = all.first; n <= all.last; ++n) {
-        auto v = build.work.restore(n);
-        if (!v || v->size() <= kBranchKeyTextStart) continue;
+    for (const std::string &word : build.work.words("")) {
+        const std::string *v = &word;
+        if (v->size() <= kBranchKeyTextStart) continue;
         auto group = productGroupOfBranchKey((*v)[0]);
         if (!group) continue;
         std::size_t dollar = v->find(kKeyEnd, kBranchKeyTextStart);
@@ -88,19 +103,17 @@ void buildProductGroupTerms(IndexBuild &build) {
 
 void buildProductGroupLinks(IndexBuild &build) {
     noteProductGroupStarts(build);
-    WordRange branches = build.keys.range("Branch ");
-    for (int32_t n = branches.first; n <= branches.last; ++n) {
-        auto b = build.keys.restore(n);
-        if (!b || b->size() <= kBranchKeyCodeStart) continue;
+    for (const std::string &link : build.keys.words("Branch ")) {
+        const std::string *b = &link;
+        if (b->size() <= kBranchKeyCodeStart) continue;
         auto code = leadingCode(std::string_view(*b).substr(kBranchKeyCodeStart));
         if (!code) continue;
         std::string_view rest = std::string_view(*b).substr(kBranchKeyCodeStart + code->size() - 1);
         if (auto word = derivedGroupWord(build, *code, '8', rest)) build.index.add(*word);
     }
-    WordRange products = build.keys.range("P");
-    for (int32_t n = products.first; n <= products.last; ++n) {
-        auto b = build.keys.restore(n);
-        if (!b || b->size() < 3) continue;
+    for (const std::string &link : build.keys.words("P")) {
+        const std::string *b = &link;
+        if (b->size() < 3) continue;
         char digit = b->back();
         std::string_view body = std::string_view(*b).substr(1, b->size() - 2);
         auto code = leadingCode(body);
@@ -123,10 +136,8 @@ void buildProductList(const std::string &folderPrefix) {
     Dict tree(kDeliveredProducts, kOpenReadOnly);
     Dict list(folderPrefix + kStemProductsSaved, kOpenWritable);
     Dict index(folderPrefix + kStemIndex, kOpenReadOnly);
-    WordRange all = tree.range("");
-    for (int32_t n = all.first; n <= all.last; ++n) {
-        auto w = tree.restore(n);
-        if (!w) continue;
+    for (const std::string &word : tree.words("")) {
+        const std::string *w = &word;
         std::size_t blank = w->find(' ');
         if (blank == std::string::npos || blank < 2) continue;
         std::string code = w->substr(1, blank - 1);

@@ -50,10 +50,8 @@ void buildAddressKeys(IndexBuild &build, AddressForm form, const Dict *tree) {
     Dict territories(build.named(kStemTerritoryList), kOpenReadOnly);
     Dict index(build.named(kStemIndex), kOpenWritable);
     bool cityUsed[3] = {false, false, false};
-    WordRange all = territories.range("");
-    for (int32_t n = all.first; n <= all.last; ++n) {
-        auto word = territories.restore(n);
-        if (!word) continue;
+    for (const std::string &listed : territories.words("")) {
+        const std::string *word = &listed;
         auto entry = splitTerritoryWord(*word);
         if (!entry) continue;
         WordRange terms = index.range(territoryProbe(entry->code));

@@ -182,6 +182,19 @@ TermPostings expectedPostings(const delivery::Description &d) {
         for (auto [tag, value] : {std::pair{"Name", &e.name}, {"Mng", &e.mng}, {"POST_INDEX", &e.postIndex},
                                   {"Addr", &e.addr}})
             if (!value->empty()) post(std::string(tag) + " " + *value);
+        for (const auto &r : d.sobstv)
+            if (r.code == e.sobstv) post("SOBSTV " + r.text);
+        // Counted numbers: 0x13, the unit, "1" + the number of digits, the digits.
+        for (auto [tag, value, unit] : {std::tuple{"Ccm", &e.ccm, std::string(". ")},
+                                        {"HotMest", &e.hotMest, std::string("мест "_cp866)},
+                                        {"BadF", &e.badF, std::string("% ")}})
+            if (!value->empty())
+                post(std::string(tag) + " \x13" + unit + static_cast<char>('1' + value->size()) + *value);
+        // Dates of "Date" + R: 0x14, "/", yyyymmdd.
+        if (!e.dateR.empty())
+            post("DateR \x14/" + e.dateR.substr(6, 4) + e.dateR.substr(3, 2) + e.dateR.substr(0, 2));
+        // A licence gives "LicNDat" and "LicNNum" words, neither of them a
+        // field of the catalogue: no term.
         for (const auto &t : e.tel) post("Tel " + digitsOf(t));
         for (const auto &f : e.fax) post("Fax " + digitsOf(f));
         for (const auto &code : branchCodesOf(e, d)) post("Branch " + code);
@@ -205,7 +218,8 @@ TermPostings expectedPostings(const delivery::Description &d) {
 const std::set<std::string> kModelledTags = {"NOMER_ANK", "KOD_OTR", "KOD_TERR", "DATE1", "Name", "Mng",
                                              "POST_INDEX", "Addr", "Tel", "Fax", "Branch", "Addr1", "Addr2",
                                              "0Servis", "2Servis", "4Servis", "6Servis", "8Servis",
-                                             "0Add", "0Exp", "0Imp", "0Use", "8Add", "8Exp", "8Imp", "8Use"};
+                                             "0Add", "0Exp", "0Imp", "0Use", "8Add", "8Exp", "8Imp", "8Use",
+                                             "SOBSTV", "Ccm", "HotMest", "BadF", "DateR", "LicN"};
 
 std::string tagOfTerm(const std::string &term) { return term.substr(0, term.find(' ')); }
 
@@ -274,10 +288,25 @@ void LoadDriver::expectIndexOfLoad(const delivery::Description &d, const std::st
     }
     // The description reaches the group terms and every kind of link.
     if (everyKind) {
-        for (const char *tag : {"0Servis", "2Servis", "4Servis", "6Servis", "8Servis", "Addr1", "Addr2", "Branch"})
+        for (const char *tag : {"0Servis", "2Servis", "4Servis", "6Servis", "8Servis", "Addr1", "Addr2", "Branch",
+                                "SOBSTV", "Ccm", "HotMest", "BadF", "DateR", "Tel", "Fax"})
             EXPECT_GT(perTag[tag], 0) << tag;
     }
     EXPECT_EQ(loadedTerms(), expectedTerms);
+    // Every word of the index is a field entry, a term of a modelled tag or
+    // a range word that the open adds ("9t ", "9p ", "9u "), and the entries
+    // are those of the tags of the terms.
+    std::set<std::string> entries, tagsOfTerms;
+    for (const auto &w : fyn_test::dictionaryWords("_fyni")) {
+        if (static_cast<unsigned char>(w[0]) == 0x80) {
+            entries.insert(w.substr(1));
+            continue;
+        }
+        if (w.starts_with("9t ") || w.starts_with("9p ") || w.starts_with("9u ")) continue;
+        EXPECT_TRUE(kModelledTags.count(tagOfTerm(w))) << w;
+        tagsOfTerms.insert(tagOfTerm(w) + " ");
+    }
+    EXPECT_EQ(entries, tagsOfTerms);
     auto loaded = loadedPostings();
     for (const auto &[term, nomers] : expected) {
         auto it = loaded.find(term);
@@ -391,6 +420,25 @@ TEST_F(LoadDriver, BadInputLeavesTheEarlierDataSet) {
         unchanged(file);
         std::filesystem::rename(path + ".away", path);
     }
+}
+
+// A load works on the base folder whatever data folder was named before,
+// and keeps the user's changes and the migration keys.
+TEST_F(LoadDriver, ALoadKeepsTheUsersFilesAndWorksOnTheBaseFolder) {
+    deliver(sample());
+    makeDictionary("_fynq", {"Словарь данных пользователя"_cp866, "00000001 Name Своё"_cp866});
+    makeDictionary("_fynnk", {"key"});
+    makeDictionary("_fyng", {"old"});
+    std::ofstream(dir.path() / "_fyn_stt.txt") << "old statistics";
+    fyn::dataSetState().folderPrefix = "elsewhere\\";
+    ASSERT_EQ(_FYN28("15.06.1999", nullptr), 1);
+    EXPECT_EQ(fyn::dataSetState().folderPrefix, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere"));
+    EXPECT_EQ(fyn_test::dictionaryWordSet("_fynq"),
+              (std::set<std::string>{"Словарь данных пользователя"_cp866, "00000001 Name Своё"_cp866}));
+    EXPECT_EQ(fyn_test::dictionaryWords("_fynnk"), std::vector<std::string>{"key"});
+    EXPECT_FALSE(fyn_test::dictionaryWordSet("_fyng").count("old"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyn_stt.txt"));
 }
 
 void stopAtTheKeys(int32_t p) {

@@ -16,6 +16,7 @@
 #include "search/load/batch_word.h"
 #include "search/load/dictionary_segment_append.h"
 #include "search/load/dollar_key.h"
+#include "search/load/index_build.h"
 #include "search/load/loaded_segment_writer.h"
 #include "search/load/record_word.h"
 #include "search/load/value_encodings.h"
@@ -68,6 +69,22 @@ TEST_F(Reindex, TermsAndPostingsOfTheRecords) {
     EXPECT_EQ(fyn_test::dictionaryWords("_fynq").size(), 1u);
 }
 
+// A data folder below the base folder: its dictionaries by the folder
+// prefix, its record file by the full prefix, the link words in the base
+// folder (and removed).
+TEST_F(Reindex, ADataFolderOfItsOwn) {
+    std::filesystem::create_directories(dir.path() / "set");
+    for (const char *file : {"_fyny.ADM", "_fynt.nar", "_fynk.ADM", "_fynvv.ADM", "_fynww.ADM"})
+        std::filesystem::rename(dir.path() / file, dir.path() / "set" / file);
+    ASSERT_EQ(_FYN68("set", nullptr), 1);
+    EXPECT_EQ(fyn::dataSetState().folderPrefix, "set\\");
+    EXPECT_EQ(fyn_test::postingsByTerm("set\\_fyni", "set\\_fyns"), expectedPostings(fyn::AddressForm::DropPlaceWord));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "set" / "_fynq.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyni.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "_ii_tmp.ADM"));
+    fyn::dataSetState().folderPrefix.clear();
+}
+
 TEST_F(Reindex, OfferedFieldsOfTheReopenedDataSet) {
     ASSERT_EQ(_FYN68("", nullptr), 1);
     ASSERT_EQ(_FYN51(), 1);
@@ -95,6 +112,43 @@ TEST_F(Reindex, WithoutARecordFileNothingIsWritten) {
 
 void askToStop(int32_t p) {
     if (p >= 38) fyn::dataSetState().stopFlag = 1;
+}
+
+// The postings of one record, made alone, are those the whole build gave
+// it (record 1 lies at a region code: no address links are needed).
+TEST_F(Reindex, OneRecordsPostingsAreThoseOfTheWholeBuild) {
+    ASSERT_EQ(_FYN68("", nullptr), 1);
+    fyn::IndexBuild build;
+    build.recordWords.open("_fyny", fyn::kOpenReadOnly);
+    build.index.open("_fyni", fyn::kOpenReadOnly);
+    fyn::OpenRecordFile records;
+    ASSERT_TRUE(records.open(base() + "_fynt.nar"));
+    fyn::RecordReader reader(records.source());
+    ASSERT_TRUE(reader.loadBlockTable(records.header().segmentBase[0] + 1024));
+    build.work.open("_fyns_one", fyn::kOpenWritable);
+    fyn::noteProductGroupStarts(build);
+    EXPECT_EQ(fyn::addRecordPostings(build, reader, 1), 1);
+    EXPECT_EQ(fyn::addRecordPostings(build, reader, 100), 0);  // its block was never written
+    build.work.close();
+    build.index.close();
+    auto all = fyn_test::postingsByTerm("_fyni", "_fyns");
+    std::map<std::string, std::set<uint32_t>> ofRecord1;
+    for (const auto &[term, recs] : all)
+        if (recs.count(1)) ofRecord1[term] = {1};
+    EXPECT_EQ(ofRecord1.size(), 2u);
+    EXPECT_EQ(fyn_test::postingsByTerm("_fyni", "_fyns_one"), ofRecord1);
+}
+
+// A damaged block table: the records of the block get no postings, the
+// terms of their words are there all the same.
+TEST_F(Reindex, ADamagedBlockGivesNoPostingsAndNoFailure) {
+    auto file = dir.readBytes("_fynt.nar");
+    const uint32_t table = 2000 + 1024;
+    for (std::size_t i = 0; i < 4; ++i) file[table + 4 + i] = 0;  // block 0 ends at 0
+    dir.writeBytes("_fynt.nar", file);
+    ASSERT_EQ(_FYN68("", nullptr), 1);
+    EXPECT_TRUE(fyn_test::postingsByTerm("_fyni", "_fyns").empty());
+    EXPECT_TRUE(fyn_test::dictionaryWordSet("_fyni").count(key("Name Альфа"_cp866)));
 }
 
 TEST_F(Reindex, AStopLeavesNoIndex) {
