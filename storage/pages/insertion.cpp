@@ -280,11 +280,15 @@ int opAdd(OpContext &op, int tagRetries) {
         if (tagRetries > 0 && giveNewestSubBodyAway(op, body)) return opAdd(op, tagRetries - 1);
         return kFailed;
     }
+    // The internal links the walk followed since its last external link
+    // decide the split of a root page; a link this add makes is not one.
+    int internalLinks = 0;
     for (int i = 0; i < L.stepCount; ++i) {
         NodeView link;
         const PathStep &s = L.steps[i];
         parseNode(s.body.page, s.nodePos, s.body.end(), trie.valueLists(), link);
         if ((link.countField & kCountMask) == kCountMask) return kFailed;
+        internalLinks = link.kind == kKindExternal ? 0 : internalLinks + 1;
     }
 
     uint8_t *root = op.root();
@@ -307,7 +311,7 @@ int opAdd(OpContext &op, int tagRetries) {
         for (int i = 0; i < pending.count; ++i)
             appendSubBody(body, pending.bytes[i], pending.length[i]);
     }
-    splitAfterAdd(op);
+    splitAfterAdd(op, internalLinks);
     return kFound;
 }
 
