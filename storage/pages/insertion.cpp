@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/host_hooks.h"
+#include "storage/messages.h"
 #include "storage/pages/dictionary_ops.h"
 #include "storage/pages/node_format.h"
 #include "storage/pages/page_edit.h"
@@ -273,7 +275,12 @@ int opAdd(OpContext &op, int tagRetries) {
 
     // Room, tags and counts are checked before anything changes.
     const int growth = newLength - oldLength + pendingBytes(pending);
-    if (usedLength(body.page) + growth > kEditLimit) return kFailed;
+    if (usedLength(body.page) + growth > kEditLimit) {
+        // The page is full because no split could find it a page.
+        if (trie.cache().set().lastPage[body.segment] + 1 >= kMaxPagesPerSegment)
+            dbe::showMessage(msg::kPageOverflow, msg::kPageOverflowCaption, dbe::kStylePlain);
+        return kFailed;
+    }
     if (pending.firstTag + pending.count > kMaxTags) {
         // The 8-bit tag counter is full: give the newest sub-body away first
         // (the words stay as they are), then add again.
