@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "common/host_hooks.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 #include "storage/pages/dictionary_ops.h"
 #include "storage/pages/node_format.h"
 #include "storage/pages/page_edit.h"
