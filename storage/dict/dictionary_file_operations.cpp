@@ -1,6 +1,8 @@
 // File operations on single dictionaries by base name: existence test,
-// deletion and rename. None of them looks at the dictionary table: the
-// dictionary should not be open.
+// deletion and rename. A deletion or rename of a name that is open in a slot
+// is refused with -1: here the file would go while its slot lives on, and a
+// writable close would write it back (or a read-only slot read a deleted
+// file).
 #include <cstdio>
 
 #include "common/system_files.h"
@@ -31,8 +33,8 @@ ZUL_API int32_t SLV_YES(const char *base) { return existsIn(zul::moduleDictionar
 ZUL_API int32_t _SLV_YES1(const char *base) { return SLV_YES(base); }
 
 ZUL_API int32_t DELSLV(const char *base) {
-    const zul::DictionaryState *state = zul::moduleDictionaryState();
-    if (!state) return -1;
+    zul::DictionaryState *state = zul::moduleDictionaryState();
+    if (!state || zul::slotNamed(zul::tableOf(state), base)) return -1;
     const auto fileName = zul::dictionaryFileName(*state, base);
     if (!fileName) return -1;
     return dbe::removeFile(*fileName) ? 0 : -1;
@@ -43,8 +45,10 @@ ZUL_API int32_t _DELSLV1(const char *base) { return DELSLV(base); }
 // Both names are taken in the folder of the old name. The rename replaces a
 // file of the new name in one step, so a missing old file leaves it alone.
 ZUL_API int32_t RENSLV(const char *oldBase, const char *newBase) {
-    const zul::DictionaryState *state = zul::moduleDictionaryState();
+    zul::DictionaryState *state = zul::moduleDictionaryState();
     if (!state || !oldBase) return -1;
+    zul::DictTable *table = zul::tableOf(state);
+    if (zul::slotNamed(table, oldBase) || zul::slotNamed(table, newBase)) return -1;
     const auto from = zul::dictionaryFileName(*state, oldBase);
     const auto to = zul::dictionaryFileName(*state, newBase, oldBase);
     if (!from || !to) return -1;

@@ -33,8 +33,7 @@ DictionaryState *moduleDictionaryState() { return engineGlobals().systemDictiona
 int32_t openDictionary(DictionaryState *state, const char *base, int32_t mode) {
     DictTable *table = tableOf(state);
     if (!table || !baseNameFits(base)) return -2;
-    for (const DictSlot &slot : table->slots)
-        if (slot.isOpen() && std::strcmp(slot.name, base) == 0) return -1;
+    if (slotNamed(table, base)) return -1;
     const auto fileName = dictionaryFileName(*state, base);
     if (!fileName || base[0] == '\0') return -2;
 

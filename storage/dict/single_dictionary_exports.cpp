@@ -94,14 +94,10 @@ ZUL_API void GET_NAME(char *buffer, int32_t h) {
 ZUL_API int32_t GET_NUMB(const char *base, int32_t *h) {
     zul::DictTable *table = zul::tableOf(moduleState());
     if (!table || !base) return -1;
-    for (int32_t i = 0; i < zul::kSlotCount; ++i) {
-        const zul::DictSlot &slot = table->slots[i];
-        if (slot.isOpen() && std::strcmp(slot.name, base) == 0) {
-            if (h) *h = i;
-            return static_cast<int8_t>(slot.pageSet.readOnly);
-        }
-    }
-    return -1;
+    const zul::DictSlot *slot = zul::slotNamed(table, base);
+    if (!slot) return -1;
+    if (h) *h = static_cast<int32_t>(slot - table->slots);
+    return static_cast<int8_t>(slot->pageSet.readOnly);
 }
 
 ZUL_API int32_t GET_TYPSLV(int32_t h) { return _DWGetTypSLV(h, moduleState()); }
