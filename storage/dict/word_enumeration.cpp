@@ -9,6 +9,7 @@
 // handle, the enumeration ends instead. A failed block read, or one that
 // delivers nothing, shows one message and ends the enumeration, so that a
 // loop over the calls always stops.
+#include <cstdint>
 #include <cstring>
 
 #include "storage/dict/slot_dispatch.h"
@@ -58,13 +59,16 @@ bool readBlock(DictTable &table, Enumeration &e, int32_t handle, bool kind1) {
     const int32_t last = static_cast<int32_t>(dictResult().workingNumber);
     e.index = 0;
     e.cursor = reinterpret_cast<const char *>(e.block + 2);
-    if (result <= 0 || last - e.next + 1 <= 0) {
+    // Numbers stay below 2^31 - 1 (the page store refuses larger counts);
+    // the spans are taken in 64 bits all the same.
+    const int64_t left = static_cast<int64_t>(last) - e.next + 1;
+    if (result <= 0 || left <= 0) {
         e.block[2] = 0;
         ErrorBox(msg::kRestoreBlock, kind1 ? msg::kValueRestoreBlockCaption : msg::kRestoreBlockCaption);
         return false;
     }
     // Never more than asked for: texts past the range are not handed out.
-    e.count = last - e.next + 1 < words ? last - e.next + 1 : words;
+    e.count = left < words ? static_cast<int32_t>(left) : words;
     e.remaining -= e.count;
     e.next += e.count;
     return true;
@@ -86,7 +90,8 @@ int32_t nextWord(void *state, char *buffer, int32_t handle, EnumerationKind kind
                                          : _DWSLVrestNumb(&first, &last, prefix, handle, state);
         if (range != 0) return 0;
         e.next = first;
-        e.remaining = last - first + 1;
+        const int64_t span = static_cast<int64_t>(last) - first + 1;
+        e.remaining = span <= 0 ? 0 : span > INT32_MAX ? INT32_MAX : static_cast<int32_t>(span);
         e.handle = handle;
         e.index = 0;
         e.cursor = nullptr;

@@ -144,6 +144,7 @@ int opAdd(OpContext &op, int tagRetries) {
     // The number reported is the word count before the add.
     e.result.workingNumber = op.wordCount();
     if (r == kFound) return kPresent;
+    if (e.result.workingNumber >= kMaxWordCount) return kFailed;
     const BodyLoc body = L.body;
     const int kp = L.keyPos;
     const uint8_t *rest = op.key + kp;

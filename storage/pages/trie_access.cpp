@@ -81,16 +81,21 @@ int Trie::follow(const BodyLoc &from, const NodeView &link, BodyLoc &out) {
 namespace {
 
 // Reads one level of inline nodes in preorder, adding every word to set.
-// Returns the position after the level, or -1 when damaged.
+// Returns the position after the level, or -1 when damaged. The first codes
+// of the siblings of a level must rise strictly, so that the words come out
+// in strict order: every rebuild of the node relies on it.
 int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength,
                     WordSet &set, int depthLeft) {
     if (depthLeft <= 0) return -1;
+    int previousFirst = -1;
     while (pos < end) {
         const uint8_t b = page[pos];
         if (b == 0) return pos + 1;
         uint8_t codes[kMaxNodeCodes + 3];
         int count = 1;
         codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (codes[0] <= previousFirst) return -1;
+        previousFirst = codes[0];
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return -1;
