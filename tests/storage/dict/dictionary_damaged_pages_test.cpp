@@ -66,7 +66,7 @@ TEST_F(DictionaryTest, HeaderWordCountsPast31BitsAreDamage) {
     const std::string sound = fileOf("sound");
     // One segment of n pages: the header page's data follows the length
     // table; its word count is at offset 3 of the page, 1 of its data.
-    const std::size_t n = static_cast<uint8_t>(sound[2]) | (static_cast<uint8_t>(sound[3]) << 8);
+    const auto n = static_cast<std::size_t>(static_cast<uint8_t>(sound[2]) | (static_cast<uint8_t>(sound[3]) << 8));
     const std::size_t count = 4 + 2 * n + 1;
     for (const uint32_t words : {0x80000000u, 0x80000005u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(words);
