@@ -40,13 +40,13 @@ void walk(zul::EngineState &state, int32_t pool) {
     for (int32_t d = zul::poolFirstPageSet(state, pool); d < zul::poolEndPageSet(state, pool); ++d) {
         std::string last;
         for (uint32_t n = 1; n <= kMostWordsRead; ++n) {
-            if (zul::tableDispatch(state, d, zul::pages::kOpTextByNumber, nullptr, n) <= 0) break;
+            if (zul::tableDispatch(state, d, zul::pages::kOpTextByNumber, nullptr, n) != zul::Result::Found) break;
             const char *text = zul::tableResult().resultText;
             if (text) last = text;
         }
         const std::string added = last + "\x81";
-        if (zul::tableDispatch(state, d, zul::pages::kOpFind, added.c_str()) == 0 &&
-            zul::tableDispatch(state, d, zul::pages::kOpAdd, added.c_str()) == 1)
+        if (zul::tableDispatch(state, d, zul::pages::kOpFind, added.c_str()) == zul::Result::Absent &&
+            zul::tableDispatch(state, d, zul::pages::kOpAdd, added.c_str()) == zul::Result::Found)
             zul::tableDispatch(state, d, zul::pages::kOpRemove, added.c_str());
     }
     for (int32_t t = zul::poolFirstTableIndex(state, pool); t < zul::poolEndTableIndex(state, pool); ++t) {

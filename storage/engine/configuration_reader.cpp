@@ -16,8 +16,8 @@ namespace zul {
 namespace {
 
 // A key's text goes to the dictionary dispatcher with the record number
-// (up to 4 characters) and the 2-character key: together below 220 bytes.
-constexpr int32_t kDispatcherTextSize = 220;
+// (up to 4 characters) and the 2-character key: together below
+// kDispatcherTextSize (220) bytes.
 constexpr int32_t kRecordNumberCharacters = 4;
 // A table holds no more records than the four 5-bit characters of a record
 // number count (1,048,576): the capacity of a model "L" table, in blocks of

@@ -10,6 +10,8 @@
 //       restore outside the dictionary, or a change of a read-only set
 //   -2  a page cannot be had or is damaged, the header lacks its "1" (reads
 //       by number), or the operation does not fit the dictionary's kind/mode
+//   -3  memory ran out (the arena showed its message)
+// (storage/base/result.h names them for the layers above.)
 //
 // Operations: 200/201 find, 202 add, 203 remove, 210 prefix range, 211 text
 // by number, 212 block restore; kind 1: 220 find with value, 221 text and
@@ -48,6 +50,9 @@ enum DictOperation : uint16_t {
 // The add found the word present and changed nothing.
 inline constexpr int kPresent = 2;
 
+// Most words of a block restore whose request names no other limit.
+inline constexpr uint32_t kDefaultBlockLimit = 10000;
+
 // Request block.
 struct DictRequest {
     uint16_t operation = 0;
@@ -60,6 +65,8 @@ struct DictRequest {
     uint8_t **blockCell = nullptr;
     int32_t reserved = 0;
     PageSet *pageSet = nullptr;
+    // 212 and 232: most words the block restore writes (0 counts as 1).
+    uint32_t blockLimit = kDefaultBlockLimit;
 };
 
 // Room of the result texts: a word of 219 codes with a 2-byte suffix and the
@@ -85,8 +92,6 @@ struct DictionaryEngine {
     DictResult result;
     // Segment chosen by the caller for dictionaries of segment limit 0.
     uint16_t segmentSelector = 0;
-    // Most words one block restore writes.
-    uint32_t blockLimit = 10000;
     bool bulk = false;
     // Scratch of the walks.
     WordSet words;
@@ -97,7 +102,7 @@ struct DictionaryEngine {
     uint8_t entryBuffer[kWritablePageBuffer * 2];
 };
 
-// Runs one request. Never throws: a failed allocation gives -2.
+// Runs one request. Never throws: a failed allocation gives -3.
 int32_t dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context);
 
 }  // namespace zul::pages
