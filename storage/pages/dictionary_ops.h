@@ -45,8 +45,8 @@ int opRemove(OpContext &op);
 
 // Keeps the page of the word's body within budget after an add;
 // internalLinks: the internal links the add's walk followed since its last
-// external link.
-void splitAfterAdd(OpContext &op, int internalLinks);
+// external link; walked: the body the walk reached.
+void splitAfterAdd(OpContext &op, int internalLinks, const BodyLoc &walked);
 // Moves the newest tagged sub-body of the region out (to a new entry, or from
 // a segment root to a new segment), freeing tags. False when nothing moved.
 bool giveNewestSubBodyAway(OpContext &op, const BodyLoc &region);

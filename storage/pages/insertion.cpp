@@ -139,7 +139,7 @@ int opAdd(OpContext &op, int tagRetries) {
     Trie &trie = op.trie;
     if (op.keyLength == 0) return kFailed;
     Located &L = e.located;
-    const int r = trie.locate(op.segment, op.key, op.keyLength, L, e.words);
+    const int r = trie.locate(op.segment, op.key, op.keyLength, L);
     if (r < 0) return kDamaged;
     // The number reported is the word count before the add.
     e.result.workingNumber = op.wordCount();
@@ -161,7 +161,7 @@ int opAdd(OpContext &op, int tagRetries) {
     int oldLength = 0;
     int newLength = 0;
     bool setMark = false;
-    WordSet &set = e.words;  // holds the node's words after locate
+    WordSet &set = e.words;
 
     if (!L.hasNode) {
         set.count = 0;
@@ -169,6 +169,7 @@ int opAdd(OpContext &op, int tagRetries) {
         newLength = encodeNodeOrLink(set, 0, 1, 0, trie.valueLists(), false, node, pending);
     } else if (!L.node.isLink()) {
         const NodeView &n = L.node;
+        if (trie.nodeWords(body, n, set) != kFound) return kDamaged;
         pos = n.pos;
         oldLength = n.size;
         uint8_t value = 0;
@@ -319,7 +320,7 @@ int opAdd(OpContext &op, int tagRetries) {
         for (int i = 0; i < pending.count; ++i)
             appendSubBody(body, pending.bytes[i], pending.length[i]);
     }
-    splitAfterAdd(op, internalLinks);
+    splitAfterAdd(op, internalLinks, body);
     return kFound;
 }
 

@@ -157,6 +157,158 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
     return kFound;
 }
 
+// Searches the words of a leaf or inline node for key (its codes from the
+// node's first code on) in place, walking the inline levels, without
+// decoding the words. index: the number of the node's words below the key
+// (its position when found); lcp: the longest common prefix of the key with
+// the words the ordered scan passes up to the first that is not below it, as
+// searchWordSet gives it. The whole node is read and checked as nodeWords
+// checks it (sibling order, sizes, the word count), so a damaged node gives
+// kDamaged whatever the key.
+int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                     int &lcp, bool &found) {
+    index = 0;
+    lcp = 0;
+    found = false;
+    uint8_t codes[kMaxNodeCodes + 3];
+    const int cc = nodeCodes(body.page, node, codes);
+    if (cc < 0) return kDamaged;
+    int m = 0;
+    while (m < cc && m < keyLength && codes[m] == key[m]) ++m;
+    // Words below the key not yet counted, once the answer is decided.
+    bool decided = false;
+    int before = 0;
+    int words = 0;
+    const bool own = node.kind == kKindLeaf || node.endsWord();
+    auto decide = [&](int common) {
+        lcp = std::max(lcp, common);
+        index = before;
+        decided = true;
+    };
+    // How the first level of inline nodes relates to the key.
+    bool compareFirst = false;
+    bool belowFirst = false;
+    if (m < cc) {
+        if (m == keyLength || key[m] < codes[m])
+            decide(m);
+        else
+            lcp = m, belowFirst = true;
+    }
+    if (own) {
+        ++words;
+        if (!decided) {
+            if (belowFirst) {
+                ++before;
+            } else if (keyLength == cc) {
+                found = true;
+                decide(cc);
+            } else {
+                ++before;
+                lcp = std::max(lcp, cc);
+            }
+        }
+    }
+    if (!decided && !belowFirst) {
+        if (keyLength == cc)
+            decide(keyLength);
+        else
+            compareFirst = true;
+    }
+    if (node.kind == kKindLeaf) {
+        if (!decided) decide(lcp);
+        return kFound;
+    }
+
+    struct Level {
+        int depth;       // codes of the path before this level's nodes
+        bool compare;    // the path equals the key's codes before depth
+        bool below;      // every word of the level lies below the key
+        int previous;    // first code of the previous sibling
+    };
+    Level levels[kMaxCodes + 2];
+    int top = 0;
+    levels[0] = Level{cc, compareFirst, belowFirst, -1};
+    const uint8_t *page = body.page;
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        Level &L = levels[top];
+        uint8_t here[kMaxNodeCodes + 3];
+        here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (here[0] <= L.previous) return kDamaged;
+        L.previous = here[0];
+        int count = 1;
+        int p = pos + 1;
+        if (b & kHasLabel) {
+            if (p >= end) return kDamaged;
+            const int ls = labelSize(page[p]);
+            if (ls < 1 || p + ls > end) return kDamaged;
+            const int n = unpackLabel(page + p, ls, here + 1);
+            if (n < 0) return kDamaged;
+            count += n;
+            p += ls;
+        }
+        if (L.depth + count > kMaxCodes) return kDamaged;
+        pos = p;
+        const uint8_t kind = b & 0x60;
+        const bool word = kind != kKindLeaf;
+        const bool children = kind == kKindLeaf || kind == kKindInline;
+        if (word) ++words;
+        bool childCompare = false;
+        bool childBelow = L.below;
+        if (!decided) {
+            if (L.below) {
+                if (word) ++before;
+            } else if (L.compare) {
+                const int d = L.depth;
+                int j = 0;
+                while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
+                if (j < count) {
+                    if (d + j == keyLength || key[d + j] < here[j]) {
+                        decide(d + j);
+                    } else {
+                        lcp = std::max(lcp, d + j);
+                        if (word) ++before;
+                        childBelow = true;
+                    }
+                } else if (d + count == keyLength) {
+                    if (word) {
+                        found = true;
+                        decide(keyLength);
+                    } else {
+                        decide(keyLength);
+                    }
+                } else {
+                    if (word) ++before;
+                    lcp = std::max(lcp, d + count);
+                    if (children)
+                        childCompare = true;
+                    else
+                        decide(lcp);
+                }
+            } else {
+                // A level after the key's path: its words are above the key.
+                decide(lcp);
+            }
+        }
+        if (children) {
+            if (top + 1 >= kMaxCodes + 2) return kDamaged;
+            levels[++top] = Level{L.depth + count, childCompare, childBelow, -1};
+        } else if (kind == kKindExternal) {
+            --top;  // the level ends after this word
+        }
+    }
+    if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask)) return kDamaged;
+    if (!decided) decide(lcp);
+    return kFound;
+}
+
 int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &found, int &lcp) {
     auto common = [&](int i) {
         const int n = std::min<int>(set.length[i], keyLength);
@@ -181,7 +333,7 @@ int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &f
     return i;
 }
 
-int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet &scratch) {
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out) {
     out.result = kAbsent;
     out.before = 0;
     out.stepCount = 0;
@@ -222,14 +374,14 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         out.hasNode = true;
         out.node = n;
         if (!n.isLink()) {
-            if (nodeWords(body, n, scratch) != kFound) return kDamaged;
             bool found = false;
             int lcp = 0;
-            const int i = searchWordSet(scratch, key + kp, keyLength - kp, found, lcp);
+            int i = 0;
+            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) return kDamaged;
             out.before = before + static_cast<uint32_t>(i);
             out.matched = static_cast<uint16_t>(kp + lcp);
             out.position = i;
-            out.value = found ? scratch.value[i] : 0;
+            out.value = found && valueLists_ && n.kind == kKindInline ? body.page[n.valuesPos + i] : 0;
             return out.result = found ? kFound : kAbsent;
         }
         uint8_t codes[kMaxNodeCodes + 3];

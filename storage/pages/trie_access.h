@@ -105,8 +105,17 @@ public:
     // Decodes the words of a leaf or inline node into set.
     int nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set);
 
-    // The walk of every word operation, from the root of the segment.
-    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet &scratch);
+    // Searches the words of a leaf or inline node for key (counted from the
+    // node's first code) in place, with the answers of searchWordSet over
+    // the node's words: index, found and lcp. Reads and checks the whole
+    // node as nodeWords does; kFound, or kDamaged.
+    int searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                   int &lcp, bool &found);
+
+    // The walk of every word operation, from the root of the segment. The
+    // words of the leaf or inline node where the key ends are searched in
+    // place; a caller that needs them decodes them (nodeWords).
+    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out);
 
     // Visits the words of a body in order, skipping the first `skip`.
     // path holds pathLength codes of the body's node (room kCodedRoom).
