@@ -139,7 +139,8 @@ int opAdd(OpContext &op, int tagRetries) {
     Trie &trie = op.trie;
     if (op.keyLength == 0) return kFailed;
     Located &L = e.located;
-    const int r = trie.locate(op.segment, op.key, op.keyLength, L);
+    // The node's words are decoded on the way: a new word rebuilds it.
+    const int r = trie.locate(op.segment, op.key, op.keyLength, L, &e.words);
     if (r < 0) return kDamaged;
     // The number reported is the word count before the add.
     e.result.workingNumber = op.wordCount();
@@ -161,7 +162,7 @@ int opAdd(OpContext &op, int tagRetries) {
     int oldLength = 0;
     int newLength = 0;
     bool setMark = false;
-    WordSet &set = e.words;
+    WordSet &set = e.words;  // holds the node's words after locate
 
     if (!L.hasNode) {
         set.count = 0;
@@ -169,7 +170,6 @@ int opAdd(OpContext &op, int tagRetries) {
         newLength = encodeNodeOrLink(set, 0, 1, 0, trie.valueLists(), false, node, pending);
     } else if (!L.node.isLink()) {
         const NodeView &n = L.node;
-        if (trie.nodeWords(body, n, set) != kFound) return kDamaged;
         pos = n.pos;
         oldLength = n.size;
         uint8_t value = 0;

@@ -53,6 +53,7 @@ public:
         seen = true;
         return false;
     }
+    bool onlyFirst() const override { return true; }
     bool seen = false;
 
 private:

@@ -162,9 +162,10 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
 // decoding the words. index: the number of the node's words below the key
 // (its position when found); lcp: the longest common prefix of the key with
 // the words the ordered scan passes up to the first that is not below it, as
-// searchWordSet gives it. The whole node is read and checked as nodeWords
-// checks it (sibling order, sizes, the word count), so a damaged node gives
-// kDamaged whatever the key.
+// searchWordSet gives it. The whole node is read and its structure checked
+// as nodeWords checks it (sibling order, sizes, depth, the word count), so a
+// damaged node gives kDamaged whatever the key; the codes of a label are
+// unpacked and checked only where the key is compared with them.
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found) {
     index = 0;
@@ -243,15 +244,20 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
         here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
         if (here[0] <= L.previous) return kDamaged;
         L.previous = here[0];
+        // Labels are unpacked only where the key is compared; elsewhere
+        // their size is enough to step on.
+        const bool compared = !decided && L.compare;
         int count = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
             const int ls = labelSize(page[p]);
             if (ls < 1 || p + ls > end) return kDamaged;
-            const int n = unpackLabel(page + p, ls, here + 1);
-            if (n < 0) return kDamaged;
-            count += n;
+            if (compared) {
+                const int n = unpackLabel(page + p, ls, here + 1);
+                if (n < 0) return kDamaged;
+                count += n;
+            }
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
@@ -309,6 +315,77 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
     return kFound;
 }
 
+int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
+                     int &length, uint8_t &value) {
+    uint8_t codes[kMaxNodeCodes + 3];
+    const int cc = nodeCodes(body.page, node, codes);
+    if (cc < 0 || pathLength + cc > kMaxCodes) return kDamaged;
+    std::memcpy(path + pathLength, codes, static_cast<std::size_t>(cc));
+    length = -1;
+    value = 0;
+    int words = 0;
+    // Once the word is taken the path stays; the rest is only checked.
+    auto take = [&](int end) {
+        if (words == index) length = end;
+        ++words;
+    };
+    if (node.kind == kKindLeaf || node.endsWord()) take(pathLength + cc);
+    if (node.kind == kKindLeaf) return length < 0 ? kDamaged : kFound;
+
+    struct Level {
+        int depth;     // codes of the path before this level's nodes
+        int previous;  // first code of the previous sibling
+    };
+    Level levels[kMaxCodes + 2];
+    int top = 0;
+    levels[0] = Level{pathLength + cc, -1};
+    const uint8_t *page = body.page;
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        Level &L = levels[top];
+        uint8_t here[kMaxNodeCodes + 3];
+        here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (here[0] <= L.previous) return kDamaged;
+        L.previous = here[0];
+        // Labels after the word taken are only stepped over.
+        int count = 1;
+        int p = pos + 1;
+        if (b & kHasLabel) {
+            if (p >= end) return kDamaged;
+            const int ls = labelSize(page[p]);
+            if (ls < 1 || p + ls > end) return kDamaged;
+            if (length < 0) {
+                const int n = unpackLabel(page + p, ls, here + 1);
+                if (n < 0) return kDamaged;
+                count += n;
+            }
+            p += ls;
+        }
+        if (L.depth + count > kMaxCodes) return kDamaged;
+        pos = p;
+        if (length < 0) std::memcpy(path + L.depth, here, static_cast<std::size_t>(count));
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf) take(L.depth + count);
+        if (kind == kKindLeaf || kind == kKindInline) {
+            if (top + 1 >= kMaxCodes + 2) return kDamaged;
+            levels[top + 1] = Level{L.depth + count, -1};
+            ++top;
+        } else if (kind == kKindExternal) {
+            --top;  // the level ends after this word
+        }
+    }
+    if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask) || length < 0) return kDamaged;
+    if (valueLists_) value = page[node.valuesPos + index];
+    return kFound;
+}
+
 int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &found, int &lcp) {
     auto common = [&](int i) {
         const int n = std::min<int>(set.length[i], keyLength);
@@ -333,7 +410,7 @@ int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &f
     return i;
 }
 
-int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out) {
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet *words) {
     out.result = kAbsent;
     out.before = 0;
     out.stepCount = 0;
@@ -377,7 +454,12 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
             bool found = false;
             int lcp = 0;
             int i = 0;
-            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) return kDamaged;
+            if (words != nullptr) {
+                if (nodeWords(body, n, *words) != kFound) return kDamaged;
+                i = searchWordSet(*words, key + kp, keyLength - kp, found, lcp);
+            } else if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) {
+                return kDamaged;
+            }
             out.before = before + static_cast<uint32_t>(i);
             out.matched = static_cast<uint16_t>(kp + lcp);
             out.position = i;
@@ -460,6 +542,14 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
             delivered += below;
             if (r != 1) return r;
             if (below != (n.countField & kCountMask)) return kDamaged;
+        } else if (visitor.onlyFirst()) {
+            int length = 0;
+            uint8_t value = 0;
+            if (selectNode(body, n, static_cast<int>(skip), path, pathLength, length, value) != kFound)
+                return kDamaged;
+            ++delivered;
+            visitor.visit(path, length, value);
+            return 0;
         } else {
             if (nodeWords(body, n, scratch) != kFound) return kDamaged;
             for (int i = static_cast<int>(skip); i < scratch.count; ++i) {

@@ -84,6 +84,9 @@ class WordVisitor {
 public:
     virtual ~WordVisitor() = default;
     virtual bool visit(const uint8_t *codes, int length, uint8_t value) = 0;
+    // True when the visitor stops after its first word: the word is then
+    // taken from its node in place, without decoding the node's others.
+    virtual bool onlyFirst() const { return false; }
 };
 
 class Trie {
@@ -112,10 +115,18 @@ public:
     int searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                    int &lcp, bool &found);
 
+    // Word index (from 0) of a leaf or inline node, written after path[0,
+    // pathLength) (room kCodedRoom); length: the whole path's. Reads and
+    // checks the whole node as nodeWords does; kFound, or kDamaged (also
+    // when the node has no such word).
+    int selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
+                   int &length, uint8_t &value);
+
     // The walk of every word operation, from the root of the segment. The
     // words of the leaf or inline node where the key ends are searched in
-    // place; a caller that needs them decodes them (nodeWords).
-    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out);
+    // place, or, given words, decoded into it (for a caller that rebuilds
+    // the node) and searched there.
+    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet *words = nullptr);
 
     // Visits the words of a body in order, skipping the first `skip`.
     // path holds pathLength codes of the body's node (room kCodedRoom).

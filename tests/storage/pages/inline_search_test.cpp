@@ -1,7 +1,8 @@
-// The in-place search of a leaf or inline node against the plain search of
-// its decoded words: for random word sets encoded as one node and keys near
-// and between their words, the index, the found flag and the common prefix
-// agree.
+// The in-place search and selection of a leaf or inline node against the
+// plain search of its decoded words: for random word sets encoded as one
+// node and keys near and between their words, the index, the found flag and
+// the common prefix agree, and every word taken by its index is the decoded
+// one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,20 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
         ASSERT_EQ(trie.nodeWords(body, node, decoded), kFound);
         ASSERT_EQ(decoded.count, set.count);
         ++nodes;
+        // Each word taken by its index in place is the decoded one.
+        for (int i = 0; i < decoded.count; ++i) {
+            uint8_t path[kCodedRoom];
+            int length = 0;
+            uint8_t value = 0;
+            ASSERT_EQ(trie.selectNode(body, node, i, path, 0, length, value), kFound);
+            ASSERT_EQ(std::basic_string<uint8_t>(path, static_cast<std::size_t>(length)),
+                      std::basic_string<uint8_t>(decoded.text[i], decoded.length[i]));
+            ASSERT_EQ(value, decoded.value[i]);
+        }
+        uint8_t past[kCodedRoom];
+        int pastLength = 0;
+        uint8_t pastValue = 0;
+        ASSERT_EQ(trie.selectNode(body, node, decoded.count, past, 0, pastLength, pastValue), kDamaged);
         std::vector<std::basic_string<uint8_t>> keys(words.begin(), words.end());
         for (int k = 0; k < 30; ++k) {
             std::basic_string<uint8_t> key(1, 0x85);
