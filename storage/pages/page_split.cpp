@@ -18,6 +18,7 @@
 // give first turns its largest node into an internal link. When nothing can
 // be moved (no page, no segment) the page stays as it is, within its room,
 // and a later add that does not fit is refused.
+#include <cassert>
 #include <cstring>
 
 #include "storage/pages/dictionary_ops.h"
@@ -169,8 +170,12 @@ bool pushDown(OpContext &op, const BodyLoc &region) {
         sl += tail;
     }
     if (usedLength(main.page) + nl - best.size + sl + 3 > kTransientLimit) return false;
-    replaceInBody(main, best.pos, best.size, node, nl, kTransientLimit);
-    appendSubBody(main, sub, sl, kTransientLimit);
+    // Both fit the room checked above, and the region had no sub-body (tag
+    // 0 is free).
+    [[maybe_unused]] const bool replaced = replaceInBody(main, best.pos, best.size, node, nl, kTransientLimit);
+    assert(replaced);
+    [[maybe_unused]] const int tag0 = appendSubBody(main, sub, sl, kTransientLimit);
+    assert(tag0 == 0);
     return true;
 }
 
@@ -179,7 +184,7 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     Trie &trie = op.trie;
     // A push-down may take the page to the whole buffer, past the budget; a
     // move that cannot follow it puts the page back as it was.
-    static thread_local uint8_t before[kWritablePageBuffer];
+    uint8_t *before = op.engine.pageCopy;
     const int usedBefore = usedLength(region.page);
     bool pushed = false;
     if (tagCount(region) == 0) {
@@ -216,7 +221,7 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     if (toSegment) {
         if (kRootHead + length - 3 > kPageBudget) return fail();
         // The image is copied into the new root before entries move.
-        static thread_local uint8_t copy[kWritablePageBuffer * 2];
+        uint8_t *copy = op.engine.subBodyImage;
         std::memcpy(copy, image, static_cast<std::size_t>(length));
         uint8_t *root = newSegmentRoot(op, k, region.segment, copy, length, link.countField & kCountMask);
         if (root == nullptr) return fail();
@@ -233,8 +238,12 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     node[0] = static_cast<uint8_t>((node[0] & ~0x60) | kKindExternal);
     put24(node + head, link.countField);
     put16(node + head + 3, ref);
-    replaceInBody(where, link.pos, link.size, node, head + 5, kTransientLimit);
-    dropSubBodies(region, closure, trie.valueLists());
+    // One byte more on a page within the budget stays within the buffer, and
+    // the region was walked whole by the closure and the link search.
+    [[maybe_unused]] const bool replaced = replaceInBody(where, link.pos, link.size, node, head + 5, kTransientLimit);
+    assert(replaced);
+    [[maybe_unused]] const int dropped = dropSubBodies(region, closure, trie.valueLists(), op.engine.regionBuffer);
+    assert(dropped == kFound);
     return true;
 }
 
@@ -258,7 +267,7 @@ bool splitEntry(OpContext &op, const BodyLoc &body, const Located &L) {
     const int k = segmentAvailable(op);
     if (k >= 0 && kRootHead + len - 3 <= kPageBudget) {
         std::memcpy(op.engine.entryBuffer, page + body.regionOff, static_cast<std::size_t>(len));
-        static thread_local uint8_t copy[kWritablePageBuffer];
+        uint8_t *copy = op.engine.splitEntryImage;
         std::memcpy(copy, op.engine.entryBuffer, static_cast<std::size_t>(len));
         uint8_t *root = newSegmentRoot(op, k, body.segment, copy, len, link.countField & kCountMask);
         if (root == nullptr) return false;
