@@ -569,14 +569,13 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
 // ---- encoding ------------------------------------------------------------------
 
 int commonNodeEnd(const WordSet &set, int from, int to, int depth) {
-    int end = set.length[from];
-    for (int i = from + 1; i < to; ++i) {
-        int j = depth;
-        const int n = std::min<int>(end, set.length[i]);
-        while (j < n && set.text[i][j] == set.text[from][j]) ++j;
-        end = j;
-    }
-    return std::min(end, depth + kMaxNodeCodes);
+    // The words are in order, so what all of them share is what the first
+    // and the last share.
+    const int last = to - 1;
+    const int n = std::min<int>(set.length[from], set.length[last]);
+    int j = depth;
+    while (j < n && set.text[last][j] == set.text[from][j]) ++j;
+    return std::min(j, depth + kMaxNodeCodes);
 }
 
 namespace {

@@ -146,8 +146,8 @@ private:
 // inline subtree (more than 63 words or 511 bytes).
 int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLists, uint8_t *out);
 
-// End of the codes that the words [from, to) of set share from depth on,
-// at most one node's codes (kMaxNodeCodes) beyond depth.
+// End of the codes that the words [from, to) of set (in order) share from
+// depth on, at most one node's codes (kMaxNodeCodes) beyond depth.
 int commonNodeEnd(const WordSet &set, int from, int to, int depth);
 
 // Index of the first word of set that is not below key; found tells whether
