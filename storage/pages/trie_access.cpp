@@ -324,13 +324,16 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
     length = -1;
     value = 0;
     int words = 0;
-    // Once the word is taken the path stays; the rest is only checked.
     auto take = [&](int end) {
         if (words == index) length = end;
         ++words;
     };
     if (node.kind == kKindLeaf || node.endsWord()) take(pathLength + cc);
     if (node.kind == kKindLeaf) return length < 0 ? kDamaged : kFound;
+    if (length >= 0) {
+        if (valueLists_) value = body.page[node.valuesPos];
+        return kFound;
+    }
 
     struct Level {
         int depth;     // codes of the path before this level's nodes
@@ -354,25 +357,24 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
         here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
         if (here[0] <= L.previous) return kDamaged;
         L.previous = here[0];
-        // Labels after the word taken are only stepped over.
         int count = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
             const int ls = labelSize(page[p]);
             if (ls < 1 || p + ls > end) return kDamaged;
-            if (length < 0) {
-                const int n = unpackLabel(page + p, ls, here + 1);
-                if (n < 0) return kDamaged;
-                count += n;
-            }
+            const int n = unpackLabel(page + p, ls, here + 1);
+            if (n < 0) return kDamaged;
+            count += n;
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
         pos = p;
-        if (length < 0) std::memcpy(path + L.depth, here, static_cast<std::size_t>(count));
+        std::memcpy(path + L.depth, here, static_cast<std::size_t>(count));
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf) take(L.depth + count);
+        // The nodes after the word are not read: a read by number stops here.
+        if (length >= 0) break;
         if (kind == kKindLeaf || kind == kKindInline) {
             if (top + 1 >= kMaxCodes + 2) return kDamaged;
             levels[top + 1] = Level{L.depth + count, -1};
@@ -381,7 +383,7 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
             --top;  // the level ends after this word
         }
     }
-    if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask) || length < 0) return kDamaged;
+    if (length < 0) return kDamaged;
     if (valueLists_) value = page[node.valuesPos + index];
     return kFound;
 }

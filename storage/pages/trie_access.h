@@ -115,9 +115,9 @@ public:
                    int &lcp, bool &found);
 
     // Word index (from 0) of a leaf or inline node, written after path[0,
-    // pathLength) (room kCodedRoom); length: the whole path's. Reads and
-    // checks the whole node as nodeWords does; kFound, or kDamaged (also
-    // when the node has no such word).
+    // pathLength) (room kCodedRoom); length: the whole path's. Reads the
+    // node in place up to that word, checking what it reads as nodeWords
+    // does; kFound, or kDamaged (also when the node has no such word).
     int selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
                    int &length, uint8_t &value);
 

@@ -184,7 +184,9 @@ TEST(DamagedPages, ShortHeaderPage) {
 
 // Inline subtrees whose words are out of order: a word after its own
 // extension (siblings of one first code), and siblings in falling order.
-// Every operation that reads the subtree gives -2 and none rebuilds it.
+// Every operation that reads the subtree past the first word gives -2 and
+// none rebuilds it (a read by number stops at its word, so the first word
+// still reads).
 TEST(DamagedPages, InlineWordsOutOfOrder) {
     struct Case {
         const char *name;
@@ -212,7 +214,7 @@ TEST(DamagedPages, InlineWordsOutOfOrder) {
         }
         for (const char *w : {"\x81\x81\x83", "\x81\x80", "\x81\x84\x85"})
             EXPECT_EQ(d.run(kOpAdd, w).code, -2) << w;
-        for (uint32_t n = 1; n <= 2; ++n) EXPECT_EQ(d.byNumber(kOpTextByNumber, n).code, -2) << n;
+        EXPECT_EQ(d.byNumber(kOpTextByNumber, 2).code, -2);
         Bytes out(3000, 0);
         put16(out.data(), 3000);
         EXPECT_EQ(d.run(kOpBlockRestore, "", 1, out.data()).code, -2);
