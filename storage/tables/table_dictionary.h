@@ -13,6 +13,7 @@
 
 #include "storage/base/limits.h"
 #include "storage/base/result.h"
+#include "storage/pages/block_range_cursor.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"
 
@@ -49,6 +50,11 @@ TableDictionaries &tableDictionaries();
 Result tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, const char *text,
                      uint32_t number = 0);
 const pages::DictResult &tableResult();
+
+// Reads the next block of the cursor's range from page set pageSet. False
+// when there is no such page set, or the block restore failed or delivered
+// nothing.
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
 
 // The dictionary add of word (a buffer of kSharedWordSize bytes) to page
 // set pageSet, table the table whose record count it keeps:
