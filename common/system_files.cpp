@@ -95,6 +95,25 @@ std::FILE *openFile(std::string_view systemName, const char *mode) {
 
 bool fileExists(std::string_view systemName) { return exists(nativePath(systemName)); }
 
+bool readFileAt(std::FILE *file, uint64_t offset, void *destination, std::size_t size) {
+    if (!file) return false;
+    auto *out = static_cast<char *>(destination);
+    while (size > 0) {
+        const ssize_t got = ::pread(::fileno(file), out, size, static_cast<off_t>(offset));
+        if (got <= 0) return false;
+        out += got;
+        offset += static_cast<uint64_t>(got);
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+int64_t openFileSize(std::FILE *file) {
+    struct stat status {};
+    if (!file || ::fstat(::fileno(file), &status) != 0) return -1;
+    return static_cast<int64_t>(status.st_size);
+}
+
 bool removeFile(std::string_view systemName) {
     return ::unlink(nativePath(systemName).c_str()) == 0;
 }

@@ -10,6 +10,8 @@
 // file layer sees native paths.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ std::string nativePath(std::string_view systemName);
 std::FILE *openFile(std::string_view systemName, const char *mode);
 
 bool fileExists(std::string_view systemName);
+
+// Reads size bytes at offset of an open file with one positioned read, which
+// leaves the stream's position and buffer alone; false when fewer came.
+bool readFileAt(std::FILE *file, uint64_t offset, void *destination, std::size_t size);
+// The size of an open file, from its status (no seek, nothing read); -1 when
+// it cannot be had.
+int64_t openFileSize(std::FILE *file);
 bool removeFile(std::string_view systemName);
 // Renames in one step; an existing target is replaced.
 bool renameFile(std::string_view fromSystemName, std::string_view toSystemName);

@@ -78,11 +78,8 @@ void warnEmpty(const char *displayName) {
 LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::string &fileName, bool readOnly,
                               bool warnIfEmpty, const char *displayName) {
     FileHandle file(dbe::openFile(fileName, "rb"));
-    long fileSize = -1;
-    if (file && std::fseek(file.get(), 0, SEEK_END) == 0) {
-        fileSize = std::ftell(file.get());
-        if (std::fseek(file.get(), 0, SEEK_SET) != 0) fileSize = -1;
-    }
+    // The size comes from the file's status: a seek to the end would read.
+    const int64_t fileSize = file ? dbe::openFileSize(file.get()) : -1;
     if (file && fileSize < 0) return LoadResult::Damaged;
     if (!file || (warnIfEmpty && fileSize <= 2)) {
         if (warnIfEmpty) warnEmpty(displayName);
@@ -129,9 +126,7 @@ LoadResult loadDictionaryFile(pages::PageSet &set, Arena &arena, const std::stri
     std::vector<uint8_t> header;
     if (segments > 0 && lengths.pages(0) > 0) {
         header.resize(dataSize(lengths.at(0, 0)));
-        if (std::fseek(file.get(), static_cast<long>(dataStart), SEEK_SET) != 0 ||
-            std::fread(header.data(), 1, header.size(), file.get()) != header.size())
-            return LoadResult::Damaged;
+        if (!dbe::readFileAt(file.get(), dataStart, header.data(), header.size())) return LoadResult::Damaged;
     }
 
     // The file is entered in the page set only once every table and page is

@@ -1,6 +1,8 @@
 // File operations on single dictionaries by base name: existence test,
-// deletion and rename. None of them looks at the dictionary table: the
-// dictionary should not be open.
+// deletion and rename. A deletion or rename of a name that is open in a slot
+// is refused with -1: here the file would go while its slot lives on, and a
+// writable close would write it back (or a read-only slot read a deleted
+// file).
 #include <cstdio>
 
 #include "common/system_files.h"
@@ -20,7 +22,7 @@ int32_t dictionaryFileExists(const DictionaryState *state, const char *baseFolde
 }
 
 int32_t removeDictionaryFile(const DictionaryState *state, const char *baseFolder, const char *base) {
-    if (!state) return -1;
+    if (!state || slotNamed(state->table, base)) return -1;
     const auto fileName = dictionaryFileName(*state, baseFolder, base);
     if (!fileName) return -1;
     return dbe::removeFile(*fileName) ? 0 : -1;
@@ -30,7 +32,7 @@ int32_t removeDictionaryFile(const DictionaryState *state, const char *baseFolde
 // file of the new name in one step, so a missing old file leaves it alone.
 int32_t renameDictionaryFile(const DictionaryState *state, const char *baseFolder, const char *oldBase,
                              const char *newBase) {
-    if (!state || !oldBase) return -1;
+    if (!state || !oldBase || slotNamed(state->table, oldBase) || slotNamed(state->table, newBase)) return -1;
     const auto from = dictionaryFileName(*state, baseFolder, oldBase);
     const auto to = dictionaryFileName(*state, baseFolder, newBase, oldBase);
     if (!from || !to) return -1;

@@ -29,8 +29,7 @@ void freeSlot(DictSlot &slot) {
 int32_t openDictionary(DictionaryState *state, const char *baseFolder, const char *base, int32_t mode) {
     DictTable *table = tableOf(state);
     if (!table || !baseNameFits(base)) return -2;
-    for (const DictSlot &slot : table->slots)
-        if (slot.isOpen() && std::strcmp(slot.name, base) == 0) return -1;
+    if (slotNamed(table, base)) return -1;
     const auto fileName = dictionaryFileName(*state, baseFolder, base);
     if (!fileName || base[0] == '\0') return -2;
 
@@ -106,15 +105,10 @@ void slotName(DictionaryState *state, char *buffer, int32_t handle) {
 
 int32_t slotOfName(DictionaryState *state, const char *base, int32_t *handle) {
     DictTable *table = tableOf(state);
-    if (!table || !base) return -1;
-    for (int32_t i = 0; i < kSlotCount; ++i) {
-        const DictSlot &slot = table->slots[i];
-        if (slot.isOpen() && std::strcmp(slot.name, base) == 0) {
-            if (handle) *handle = i;
-            return static_cast<int8_t>(slot.pageSet.readOnly);
-        }
-    }
-    return -1;
+    const DictSlot *slot = slotNamed(table, base);
+    if (!slot) return -1;
+    if (handle) *handle = static_cast<int32_t>(slot - table->slots);
+    return static_cast<int8_t>(slot->pageSet.readOnly);
 }
 
 }  // namespace zul

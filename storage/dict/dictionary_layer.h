@@ -32,9 +32,10 @@ void slotName(DictionaryState *state, char *buffer, int32_t handle);
 // handle into *handle; -1 when no slot holds it.
 int32_t slotOfName(DictionaryState *state, const char *base, int32_t *handle);
 
-// File operations by base name (the dictionary should not be open):
-// 1 when the file opens for reading, else 0; deletion and rename 0 done,
-// -1 not (both rename names in the folder of the old one).
+// File operations by base name: 1 when the file opens for reading, else 0;
+// deletion and rename 0 done, -1 not (both rename names in the folder of
+// the old one; a name open in a slot is neither deleted, renamed nor
+// replaced).
 int32_t dictionaryFileExists(const DictionaryState *state, const char *baseFolder, const char *base);
 int32_t removeDictionaryFile(const DictionaryState *state, const char *baseFolder, const char *base);
 int32_t renameDictionaryFile(const DictionaryState *state, const char *baseFolder, const char *oldBase,

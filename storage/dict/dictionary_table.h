@@ -69,6 +69,9 @@ DictTable *tableOf(void *dictionaryState);
 // slot is free.
 DictSlot *openSlot(DictTable *table, int32_t handle);
 
+// The open slot whose base name is base byte for byte, or null.
+DictSlot *slotNamed(DictTable *table, const char *base);
+
 // The open file behind a page set, or null.
 std::FILE *slotFile(const pages::PageSet &set);
 

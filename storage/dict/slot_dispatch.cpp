@@ -1,5 +1,6 @@
 #include "storage/dict/slot_dispatch.h"
 
+#include "common/system_files.h"
 #include "storage/pages/page_cache.h"
 #include "storage/pages/page_format.h"
 
@@ -17,10 +18,8 @@ SlotContext &slotContext() {
 
 bool SlotContext::readPageData(const pages::PageSet &set, uint16_t, uint32_t offset, uint8_t *destination,
                                uint32_t size) {
-    std::FILE *file = slotFile(set);
-    if (!file) return false;
-    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(destination, 1, size, file) == size;
+    // One positioned read of the page's exact extent.
+    return dbe::readFileAt(slotFile(set), offset, destination, size);
 }
 
 Result runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text, uint32_t number,

@@ -65,7 +65,13 @@ Result addPlainWord(void *state, char *word, int32_t handle, PlainAdd add) {
     // coded anyway.
     if (member.modeByte != 0 && !wordFits(word)) return Result::Refused;
     journalRequest(*call.table, *call.slot, member.tag, word);
-    if (member.askFirst) {
+    // The add itself answers a word that is there (Present, nothing
+    // changed), so the find is asked first only where its answer could
+    // differ: in a read-only dictionary (where the add is refused), and for
+    // a word that begins with a mode byte of its own (the add's prefix makes
+    // it code another text than the find).
+    const bool modeByteOfItsOwn = member.modeByte != 0 && (word[0] == 0x01 || word[0] == 0x02);
+    if (member.askFirst && (call.slot->pageSet.readOnly || modeByteOfItsOwn)) {
         const Result found = runOnSlot(*call.table, handle, kOpFind, word);
         if (found == Result::Found) return Result::Present;
         if (found == Result::Refused && member.modeByte != 0) return Result::Refused;
@@ -79,7 +85,9 @@ Result addPlainWord(void *state, char *word, int32_t handle, PlainAdd add) {
     } else {
         added = runOnSlot(*call.table, handle, member.addOperation, word);
     }
-    // An add that met the word already there changed nothing and succeeded.
+    // An add that met the word already there changed nothing and succeeded;
+    // to a member that asks first it is the present word the find gives.
+    if (member.askFirst && added == Result::Present) return Result::Present;
     if (succeeded(added)) return Result::Found;
     if (member.report) reportWord(word, msg::kAddWordCaption);
     return added;

@@ -69,8 +69,11 @@ int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *pref
         return 0;
     }
     if (!kind1 && prefix[0] == '\0') {
+        // A count past the signed 32 bits of a word number is damage.
+        const uint32_t count = workingRootWordCount(*call.table, handle);
+        if (count > pages::kMaxWordCount) return -1;
         *first = 1;
-        *last = static_cast<int32_t>(workingRootWordCount(*call.table, handle));
+        *last = static_cast<int32_t>(count);
         return 0;
     }
     const Result result = runOnSlot(*call.table, handle, kind1 ? pages::kOpRangeValue : pages::kOpRange, prefix);

@@ -15,13 +15,17 @@
 namespace zul {
 namespace {
 
-// Capacity of a model "L" table, in record blocks: its record count is a
-// signed 32-bit number.
-constexpr int64_t kMaxTableCapacity = INT32_MAX / kRecordsPerBlock;
 // A key's text goes to the dictionary dispatcher with the record number
 // (up to 4 characters) and the 2-character key: together below
 // kDispatcherTextSize (220) bytes.
 constexpr int32_t kRecordNumberCharacters = 4;
+// A table holds no more records than the four 5-bit characters of a record
+// number count (1,048,576): the capacity of a model "L" table, in blocks of
+// records, is bounded by it before its block array is made. A model "S"
+// table makes nothing of its capacity; it stays a signed 32-bit count.
+constexpr int64_t kMaxTableRecords = int64_t{1} << (5 * kRecordNumberCharacters);
+constexpr int64_t kMaxTableCapacityL = kMaxTableRecords / kRecordsPerBlock;
+constexpr int64_t kMaxTableCapacityS = INT32_MAX / kRecordsPerBlock;
 constexpr int32_t kKeyCharacters = 2;
 // Size hints of keys: the largest, and the bytes added to a computed one.
 constexpr int32_t kMaxSizeHint = 20000;
@@ -321,7 +325,8 @@ Table *ConfigurationReader::readTable(int32_t pool, PoolModel model) {
     auto items = split(line_, ',');
     const std::size_t most = model == PoolModel::S ? 3 : 2;
     std::optional<int64_t> capacity;
-    if (items.size() >= 2 && items.size() <= most) capacity = parseNumber(items[0], 0, kMaxTableCapacity);
+    if (items.size() >= 2 && items.size() <= most)
+        capacity = parseNumber(items[0], 0, model == PoolModel::L ? kMaxTableCapacityL : kMaxTableCapacityS);
     if (!capacity || items[1].empty() || (items.size() == 3 && items[2].empty())) {
         fail(caption, msg::kConfigBadLine, line_);
         return nullptr;

@@ -120,6 +120,14 @@ int attachDictionaryBlock(const BlockDirectory &dir, const uint8_t *headerData, 
         if (page == nullptr) return -2;
         set.pages[0][0] = page;
     }
+    // A page of used length 2 holds nothing, so its extent in the file does
+    // not tell it from a page of used length 0; it is made resident now so
+    // that a write gives its length back as it was.
+    for (int s = 0; s < dir.segments; ++s) {
+        const auto &lens = dir.lengths[static_cast<std::size_t>(s)];
+        for (std::size_t p = s == 0 ? 1 : 0; p < lens.size(); ++p)
+            if (lens[p] == 2) set.pages[s][p] = makePage(arena, readOnly, 2, nullptr, static_cast<int>(p));
+    }
     return 1;
 }
 

@@ -43,8 +43,8 @@ int readDictionaryBlock(const uint8_t *data, std::size_t size, BlockOrder order,
                         Arena &arena, PageSet &set);
 
 // Makes the tables of a set whose pages stay in a file and are read at
-// first use through the context (the header page is resident). The file
-// field is set to file.
+// first use through the context (the header page, and pages of used length
+// 2, are resident). The file field is set to file.
 int attachDictionaryBlock(const BlockDirectory &dir, const uint8_t *headerData, bool readOnly,
                           intptr_t file, Arena &arena, PageSet &set);
 

@@ -43,8 +43,10 @@ int layoutFirstWord(OpContext &op, uint8_t *root, const char *text, bool kind1, 
 int opAdd(OpContext &op, int tagRetries = 2);
 int opRemove(OpContext &op);
 
-// Keeps the page of the word's body within budget after an add.
-void splitAfterAdd(OpContext &op);
+// Keeps the page of the word's body within budget after an add;
+// internalLinks: the internal links the add's walk followed since its last
+// external link; walked: the body the walk reached.
+void splitAfterAdd(OpContext &op, int internalLinks, const BodyLoc &walked);
 // Moves the newest tagged sub-body of the region out (to a new entry, or from
 // a segment root to a new segment), freeing tags. False when nothing moved.
 bool giveNewestSubBodyAway(OpContext &op, const BodyLoc &region);

@@ -98,7 +98,7 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
         }
         return r;
     }
-    if (usedLength(page0) < kOffRootBody) return kDamaged;
+    if (usedLength(page0) < kOffRootBody || get32(page0 + kOffWordCount) > kMaxWordCount) return kDamaged;
     const uint8_t modeByte = page0[kOffMode];
     const TextMode mode = modeByte >= 3 ? TextMode::Raw : static_cast<TextMode>(modeByte);
     if (modeByte >= 3 && op > 219) return kDamaged;

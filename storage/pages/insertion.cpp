@@ -11,6 +11,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "common/host_hooks.h"
+#include "storage/base/messages.h"
 #include "storage/pages/dictionary_ops.h"
 #include "storage/pages/node_format.h"
 #include "storage/pages/page_edit.h"
@@ -138,11 +140,13 @@ int opAdd(OpContext &op, int tagRetries) {
     Trie &trie = op.trie;
     if (op.keyLength == 0) return kFailed;
     Located &L = e.located;
-    const int r = trie.locate(op.segment, op.key, op.keyLength, L, e.words);
+    // The node's words are decoded on the way: a new word rebuilds it.
+    const int r = trie.locate(op.segment, op.key, op.keyLength, L, &e.words);
     if (r < 0) return kDamaged;
     // The number reported is the word count before the add.
     e.result.workingNumber = op.wordCount();
     if (r == kFound) return kPresent;
+    if (e.result.workingNumber >= kMaxWordCount) return kFailed;
     const BodyLoc body = L.body;
     const int kp = L.keyPos;
     const uint8_t *rest = op.key + kp;
@@ -274,18 +278,27 @@ int opAdd(OpContext &op, int tagRetries) {
 
     // Room, tags and counts are checked before anything changes.
     const int growth = newLength - oldLength + pendingBytes(pending);
-    if (usedLength(body.page) + growth > kEditLimit) return kFailed;
+    if (usedLength(body.page) + growth > kEditLimit) {
+        // The page is full because no split could find it a page.
+        if (trie.cache().set().lastPage[body.segment] + 1 >= kMaxPagesPerSegment)
+            dbe::showMessage(msg::kPageOverflow, msg::kPageOverflowCaption, dbe::kStylePlain);
+        return kFailed;
+    }
     if (pending.firstTag + pending.count > kMaxTags) {
         // The 8-bit tag counter is full: give the newest sub-body away first
         // (the words stay as they are), then add again.
         if (tagRetries > 0 && giveNewestSubBodyAway(op, body)) return opAdd(op, tagRetries - 1);
         return kFailed;
     }
+    // The internal links the walk followed since its last external link
+    // decide the split of a root page; a link this add makes is not one.
+    int internalLinks = 0;
     for (int i = 0; i < L.stepCount; ++i) {
         NodeView link;
         const PathStep &s = L.steps[i];
         parseNode(s.body.page, s.nodePos, s.body.end(), trie.valueLists(), link);
         if ((link.countField & kCountMask) == kCountMask) return kFailed;
+        internalLinks = link.kind == kKindExternal ? 0 : internalLinks + 1;
     }
 
     uint8_t *root = op.root();
@@ -312,7 +325,7 @@ int opAdd(OpContext &op, int tagRetries) {
             assert(tag >= 0);
         }
     }
-    splitAfterAdd(op);
+    splitAfterAdd(op, internalLinks, body);
     return kFound;
 }
 

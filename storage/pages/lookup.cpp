@@ -12,7 +12,7 @@ int outputText(const uint8_t *codes, int length, TextMode mode, char *out) {
 
 int opFind(OpContext &op, uint8_t &value) {
     DictionaryEngine &e = op.engine;
-    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located, e.words);
+    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located);
     if (r < 0) return kDamaged;
     e.result.workingNumber = e.located.before + 1;
     e.result.matchedLength = e.located.matched;
@@ -28,7 +28,7 @@ int opRange(OpContext &op, uint32_t &first, uint32_t &last, uint16_t &matched) {
         matched = 0;
         return kFound;
     }
-    int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located, e.words);
+    int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located);
     if (r < 0) return kDamaged;
     first = e.located.before + 1;
     matched = e.located.matched;
@@ -36,7 +36,7 @@ int opRange(OpContext &op, uint32_t &first, uint32_t &last, uint16_t &matched) {
     uint8_t after[kCodedRoom + 1];
     std::memcpy(after, op.key, static_cast<std::size_t>(op.keyLength));
     after[op.keyLength - 1] = static_cast<uint8_t>(after[op.keyLength - 1] + 1);
-    r = op.trie.locate(op.segment, after, op.keyLength, e.located, e.words);
+    r = op.trie.locate(op.segment, after, op.keyLength, e.located);
     if (r < 0) return kDamaged;
     last = e.located.before;
     return result;
@@ -53,6 +53,7 @@ public:
         seen = true;
         return false;
     }
+    bool onlyFirst() const override { return true; }
     bool seen = false;
 
 private:
@@ -102,7 +103,7 @@ int opTextWithSuffix(OpContext &op) {
     DictionaryEngine &e = op.engine;
     std::memcpy(e.result.text, op.key, static_cast<std::size_t>(op.keyLength));
     e.result.text[op.keyLength] = 0;
-    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located, e.words);
+    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located);
     if (r < 0) return kDamaged;
     if (r != kFound) return kAbsent;
     const int s = writeSuffix(e.located.value, reinterpret_cast<uint8_t *>(e.result.text) + op.keyLength);
@@ -120,7 +121,7 @@ int opWordValueExists(OpContext &op) {
     }
     op.keyLength -= suffixLength;
     op.key[op.keyLength] = 0;
-    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located, e.words);
+    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located);
     outputText(op.key, op.keyLength, op.mode, e.result.text);
     if (r < 0) return kDamaged;
     return r == kFound && e.located.value == value ? kFound : kAbsent;

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "common/host_hooks.h"
-#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 
 namespace zul::pages {
@@ -71,10 +69,9 @@ uint8_t *PageCache::fetch(uint16_t segment, uint32_t page) {
     if (p <= last && p < set_.pageSlots[segment] && set_.pages[segment][p] != nullptr)
         return set_.pages[segment][p];
 
-    if (p == last + 1 && p >= kMaxPagesPerSegment) {
-        dbe::showMessage(msg::kPageOverflow, msg::kPageOverflowCaption, dbe::kStylePlain);
-        return nullptr;
-    }
+    // No page past the last a segment can number; the add that is refused
+    // for want of one says so (a split that finds none is no failure).
+    if (p == last + 1 && p >= kMaxPagesPerSegment) return nullptr;
     const int slotsWanted = p < kInitialPageSlots ? kInitialPageSlots : p + 1;
     if (set_.pages[segment] == nullptr) {
         Arena *a = arena();

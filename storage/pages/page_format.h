@@ -105,6 +105,10 @@ inline constexpr int kOffSegmentLimit = 20;
 inline constexpr int kOffLastSegment = 22;
 inline constexpr int kOffRootBodyLength = 35;
 inline constexpr int kOffRootBody = 37;
+// Word numbers are signed 32-bit, and the number one past the last word
+// must be one too: a root page counting more words is damaged, and an add
+// past this count is refused.
+inline constexpr uint32_t kMaxWordCount = 0x7FFFFFFE;
 // The head of a segment root page and of a new header page.
 inline constexpr int kRootHead = 35;
 inline constexpr int kNewHeaderUsed = 38;

@@ -1,8 +1,10 @@
 // Page split: keeps the page of the body an add went into within budget.
 //
-// After an add the word is located again. When its body lies on a segment
-// root page and the walk reached it through an internal link, or when the
-// page is longer than the budget less 400 bytes, the page gives a piece away:
+// After an add, when the body the add's walk reached lies on a segment root
+// page and the walk reached it through an internal link (not one that the
+// add itself made by converting an inline subtree), or when the page is
+// longer than the budget less 400 bytes, the word is located again and the
+// page gives a piece away:
 //  - a root page: its newest tagged sub-body (with the sub-bodies it links
 //    to) becomes the root of a new segment when one is available and the
 //    piece links to entries by page reference (those entries move with it),
@@ -294,21 +296,21 @@ bool giveNewestSubBodyAway(OpContext &op, const BodyLoc &region) {
     return moveNewestSubBody(op, region, region.onRoot());
 }
 
-void splitAfterAdd(OpContext &op) {
+void splitAfterAdd(OpContext &op, int internalLinks, const BodyLoc &walked) {
     Trie &trie = op.trie;
+    // The add's own walk tells whether a split is due (the change stays in
+    // the region of the body it reached); the word is located again only
+    // for a split.
+    const bool due = (walked.onRoot() && internalLinks > 0 && tagCount(walked) > 0) ||
+                     usedLength(walked.page) > kSplitAbove;
+    if (!due) return;
     for (int round = 0; round < kMaxSplitsPerAdd; ++round) {
         Located &L = op.engine.located;
-        if (trie.locate(op.segment, op.key, op.keyLength, L, op.engine.words) != kFound) return;
+        if (trie.locate(op.segment, op.key, op.keyLength, L) != kFound) return;
         const BodyLoc body = L.body;
-        int internalLinks = 0;
-        for (int i = L.stepCount - 1; i >= 0; --i) {
-            NodeView n;
-            const PathStep &s = L.steps[i];
-            if (!parseNode(s.body.page, s.nodePos, s.body.end(), trie.valueLists(), n)) return;
-            if (n.kind == kKindExternal) break;
-            ++internalLinks;
-        }
-        const bool throughLink = body.onRoot() && internalLinks > 0 && tagCount(body) > 0;
+        // Only the add's own walk counts: once a piece has moved, further
+        // rounds run for a full page alone.
+        const bool throughLink = round == 0 && body.onRoot() && internalLinks > 0 && tagCount(body) > 0;
         const bool full = usedLength(body.page) > kSplitAbove;
         if (!throughLink && !full) return;
         const bool moved = body.onRoot() ? moveNewestSubBody(op, body, true) : splitEntry(op, body, L);

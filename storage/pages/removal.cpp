@@ -76,7 +76,7 @@ int opRemove(OpContext &op) {
     e.result.second[0] = 0;
     e.result.second[1] = 0;
     Located &L = e.located;
-    const int r = trie.locate(op.segment, op.key, op.keyLength, L, e.words);
+    const int r = trie.locate(op.segment, op.key, op.keyLength, L);
     if (r < 0) return kDamaged;
     if (r != kFound) return kFailed;
 

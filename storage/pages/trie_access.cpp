@@ -81,16 +81,21 @@ int Trie::follow(const BodyLoc &from, const NodeView &link, BodyLoc &out) {
 namespace {
 
 // Reads one level of inline nodes in preorder, adding every word to set.
-// Returns the position after the level, or -1 when damaged.
+// Returns the position after the level, or -1 when damaged. The first codes
+// of the siblings of a level must rise strictly, so that the words come out
+// in strict order: every rebuild of the node relies on it.
 int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength,
                     WordSet &set, int depthLeft) {
     if (depthLeft <= 0) return -1;
+    int previousFirst = -1;
     while (pos < end) {
         const uint8_t b = page[pos];
         if (b == 0) return pos + 1;
         uint8_t codes[kMaxNodeCodes + 3];
         int count = 1;
         codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (codes[0] <= previousFirst) return -1;
+        previousFirst = codes[0];
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return -1;
@@ -152,6 +157,237 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
     return kFound;
 }
 
+// Searches the words of a leaf or inline node for key (its codes from the
+// node's first code on) in place, walking the inline levels, without
+// decoding the words. index: the number of the node's words below the key
+// (its position when found); lcp: the longest common prefix of the key with
+// the words the ordered scan passes up to the first that is not below it, as
+// searchWordSet gives it. The whole node is read and its structure checked
+// as nodeWords checks it (sibling order, sizes, depth, the word count), so a
+// damaged node gives kDamaged whatever the key; the codes of a label are
+// unpacked and checked only where the key is compared with them.
+int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                     int &lcp, bool &found) {
+    index = 0;
+    lcp = 0;
+    found = false;
+    uint8_t codes[kMaxNodeCodes + 3];
+    const int cc = nodeCodes(body.page, node, codes);
+    if (cc < 0) return kDamaged;
+    int m = 0;
+    while (m < cc && m < keyLength && codes[m] == key[m]) ++m;
+    // Words below the key not yet counted, once the answer is decided.
+    bool decided = false;
+    int before = 0;
+    int words = 0;
+    const bool own = node.kind == kKindLeaf || node.endsWord();
+    auto decide = [&](int common) {
+        lcp = std::max(lcp, common);
+        index = before;
+        decided = true;
+    };
+    // How the first level of inline nodes relates to the key.
+    bool compareFirst = false;
+    bool belowFirst = false;
+    if (m < cc) {
+        if (m == keyLength || key[m] < codes[m])
+            decide(m);
+        else
+            lcp = m, belowFirst = true;
+    }
+    if (own) {
+        ++words;
+        if (!decided) {
+            if (belowFirst) {
+                ++before;
+            } else if (keyLength == cc) {
+                found = true;
+                decide(cc);
+            } else {
+                ++before;
+                lcp = std::max(lcp, cc);
+            }
+        }
+    }
+    if (!decided && !belowFirst) {
+        if (keyLength == cc)
+            decide(keyLength);
+        else
+            compareFirst = true;
+    }
+    if (node.kind == kKindLeaf) {
+        if (!decided) decide(lcp);
+        return kFound;
+    }
+
+    struct Level {
+        int depth;       // codes of the path before this level's nodes
+        bool compare;    // the path equals the key's codes before depth
+        bool below;      // every word of the level lies below the key
+        int previous;    // first code of the previous sibling
+    };
+    Level levels[kMaxCodes + 2];
+    int top = 0;
+    levels[0] = Level{cc, compareFirst, belowFirst, -1};
+    const uint8_t *page = body.page;
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        Level &L = levels[top];
+        uint8_t here[kMaxNodeCodes + 3];
+        here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (here[0] <= L.previous) return kDamaged;
+        L.previous = here[0];
+        // Labels are unpacked only where the key is compared; elsewhere
+        // their size is enough to step on.
+        const bool compared = !decided && L.compare;
+        int count = 1;
+        int p = pos + 1;
+        if (b & kHasLabel) {
+            if (p >= end) return kDamaged;
+            const int ls = labelSize(page[p]);
+            if (ls < 1 || p + ls > end) return kDamaged;
+            if (compared) {
+                const int n = unpackLabel(page + p, ls, here + 1);
+                if (n < 0) return kDamaged;
+                count += n;
+            }
+            p += ls;
+        }
+        if (L.depth + count > kMaxCodes) return kDamaged;
+        pos = p;
+        const uint8_t kind = b & 0x60;
+        const bool word = kind != kKindLeaf;
+        const bool children = kind == kKindLeaf || kind == kKindInline;
+        if (word) ++words;
+        bool childCompare = false;
+        bool childBelow = L.below;
+        if (!decided) {
+            if (L.below) {
+                if (word) ++before;
+            } else if (L.compare) {
+                const int d = L.depth;
+                int j = 0;
+                while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
+                if (j < count) {
+                    if (d + j == keyLength || key[d + j] < here[j]) {
+                        decide(d + j);
+                    } else {
+                        lcp = std::max(lcp, d + j);
+                        if (word) ++before;
+                        childBelow = true;
+                    }
+                } else if (d + count == keyLength) {
+                    if (word) {
+                        found = true;
+                        decide(keyLength);
+                    } else {
+                        decide(keyLength);
+                    }
+                } else {
+                    if (word) ++before;
+                    lcp = std::max(lcp, d + count);
+                    if (children)
+                        childCompare = true;
+                    else
+                        decide(lcp);
+                }
+            } else {
+                // A level after the key's path: its words are above the key.
+                decide(lcp);
+            }
+        }
+        if (children) {
+            if (top + 1 >= kMaxCodes + 2) return kDamaged;
+            levels[++top] = Level{L.depth + count, childCompare, childBelow, -1};
+        } else if (kind == kKindExternal) {
+            --top;  // the level ends after this word
+        }
+    }
+    if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask)) return kDamaged;
+    if (!decided) decide(lcp);
+    return kFound;
+}
+
+int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
+                     int &length, uint8_t &value) {
+    uint8_t codes[kMaxNodeCodes + 3];
+    const int cc = nodeCodes(body.page, node, codes);
+    if (cc < 0 || pathLength + cc > kMaxCodes) return kDamaged;
+    std::memcpy(path + pathLength, codes, static_cast<std::size_t>(cc));
+    length = -1;
+    value = 0;
+    int words = 0;
+    auto take = [&](int end) {
+        if (words == index) length = end;
+        ++words;
+    };
+    if (node.kind == kKindLeaf || node.endsWord()) take(pathLength + cc);
+    if (node.kind == kKindLeaf) return length < 0 ? kDamaged : kFound;
+    if (length >= 0) {
+        if (valueLists_) value = body.page[node.valuesPos];
+        return kFound;
+    }
+
+    struct Level {
+        int depth;     // codes of the path before this level's nodes
+        int previous;  // first code of the previous sibling
+    };
+    Level levels[kMaxCodes + 2];
+    int top = 0;
+    levels[0] = Level{pathLength + cc, -1};
+    const uint8_t *page = body.page;
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        Level &L = levels[top];
+        uint8_t here[kMaxNodeCodes + 3];
+        here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (here[0] <= L.previous) return kDamaged;
+        L.previous = here[0];
+        int count = 1;
+        int p = pos + 1;
+        if (b & kHasLabel) {
+            if (p >= end) return kDamaged;
+            const int ls = labelSize(page[p]);
+            if (ls < 1 || p + ls > end) return kDamaged;
+            const int n = unpackLabel(page + p, ls, here + 1);
+            if (n < 0) return kDamaged;
+            count += n;
+            p += ls;
+        }
+        if (L.depth + count > kMaxCodes) return kDamaged;
+        pos = p;
+        std::memcpy(path + L.depth, here, static_cast<std::size_t>(count));
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf) take(L.depth + count);
+        // The nodes after the word are not read: a read by number stops here.
+        if (length >= 0) break;
+        if (kind == kKindLeaf || kind == kKindInline) {
+            if (top + 1 >= kMaxCodes + 2) return kDamaged;
+            levels[top + 1] = Level{L.depth + count, -1};
+            ++top;
+        } else if (kind == kKindExternal) {
+            --top;  // the level ends after this word
+        }
+    }
+    if (length < 0) return kDamaged;
+    if (valueLists_) value = page[node.valuesPos + index];
+    return kFound;
+}
+
 int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &found, int &lcp) {
     auto common = [&](int i) {
         const int n = std::min<int>(set.length[i], keyLength);
@@ -176,7 +412,7 @@ int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &f
     return i;
 }
 
-int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet &scratch) {
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet *words) {
     out.result = kAbsent;
     out.before = 0;
     out.stepCount = 0;
@@ -217,14 +453,19 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         out.hasNode = true;
         out.node = n;
         if (!n.isLink()) {
-            if (nodeWords(body, n, scratch) != kFound) return kDamaged;
             bool found = false;
             int lcp = 0;
-            const int i = searchWordSet(scratch, key + kp, keyLength - kp, found, lcp);
+            int i = 0;
+            if (words != nullptr) {
+                if (nodeWords(body, n, *words) != kFound) return kDamaged;
+                i = searchWordSet(*words, key + kp, keyLength - kp, found, lcp);
+            } else if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) {
+                return kDamaged;
+            }
             out.before = before + static_cast<uint32_t>(i);
             out.matched = static_cast<uint16_t>(kp + lcp);
             out.position = i;
-            out.value = found ? scratch.value[i] : 0;
+            out.value = found && valueLists_ && n.kind == kKindInline ? body.page[n.valuesPos + i] : 0;
             return out.result = found ? kFound : kAbsent;
         }
         uint8_t codes[kMaxNodeCodes + 3];
@@ -303,6 +544,14 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
             delivered += below;
             if (r != 1) return r;
             if (below != (n.countField & kCountMask)) return kDamaged;
+        } else if (visitor.onlyFirst()) {
+            int length = 0;
+            uint8_t value = 0;
+            if (selectNode(body, n, static_cast<int>(skip), path, pathLength, length, value) != kFound)
+                return kDamaged;
+            ++delivered;
+            visitor.visit(path, length, value);
+            return 0;
         } else {
             if (nodeWords(body, n, scratch) != kFound) return kDamaged;
             for (int i = static_cast<int>(skip); i < scratch.count; ++i) {
@@ -322,14 +571,13 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
 // ---- encoding ------------------------------------------------------------------
 
 int commonNodeEnd(const WordSet &set, int from, int to, int depth) {
-    int end = set.length[from];
-    for (int i = from + 1; i < to; ++i) {
-        int j = depth;
-        const int n = std::min<int>(end, set.length[i]);
-        while (j < n && set.text[i][j] == set.text[from][j]) ++j;
-        end = j;
-    }
-    return std::min(end, depth + kMaxNodeCodes);
+    // The words are in order, so what all of them share is what the first
+    // and the last share.
+    const int last = to - 1;
+    const int n = std::min<int>(set.length[from], set.length[last]);
+    int j = depth;
+    while (j < n && set.text[last][j] == set.text[from][j]) ++j;
+    return std::min(j, depth + kMaxNodeCodes);
 }
 
 namespace {

@@ -83,6 +83,9 @@ class WordVisitor {
 public:
     virtual ~WordVisitor() = default;
     virtual bool visit(const uint8_t *codes, int length, uint8_t value) = 0;
+    // True when the visitor stops after its first word: the word is then
+    // taken from its node in place, without decoding the node's others.
+    virtual bool onlyFirst() const { return false; }
 };
 
 class Trie {
@@ -104,8 +107,25 @@ public:
     // Decodes the words of a leaf or inline node into set.
     int nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set);
 
-    // The walk of every word operation, from the root of the segment.
-    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet &scratch);
+    // Searches the words of a leaf or inline node for key (counted from the
+    // node's first code) in place, with the answers of searchWordSet over
+    // the node's words: index, found and lcp. Reads and checks the whole
+    // node as nodeWords does; kFound, or kDamaged.
+    int searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                   int &lcp, bool &found);
+
+    // Word index (from 0) of a leaf or inline node, written after path[0,
+    // pathLength) (room kCodedRoom); length: the whole path's. Reads the
+    // node in place up to that word, checking what it reads as nodeWords
+    // does; kFound, or kDamaged (also when the node has no such word).
+    int selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
+                   int &length, uint8_t &value);
+
+    // The walk of every word operation, from the root of the segment. The
+    // words of the leaf or inline node where the key ends are searched in
+    // place, or, given words, decoded into it (for a caller that rebuilds
+    // the node) and searched there.
+    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet *words = nullptr);
 
     // Visits the words of a body in order, skipping the first `skip`.
     // path holds pathLength codes of the body's node (room kCodedRoom).
@@ -126,8 +146,8 @@ private:
 // inline subtree (more than 63 words or 511 bytes).
 int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLists, uint8_t *out);
 
-// End of the codes that the words [from, to) of set share from depth on,
-// at most one node's codes (kMaxNodeCodes) beyond depth.
+// End of the codes that the words [from, to) of set (in order) share from
+// depth on, at most one node's codes (kMaxNodeCodes) beyond depth.
 int commonNodeEnd(const WordSet &set, int from, int to, int depth);
 
 // Index of the first word of set that is not below key; found tells whether

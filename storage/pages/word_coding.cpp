@@ -152,6 +152,14 @@ int decodeText(const uint8_t *src, int count, TextMode mode, char *dst) {
     int cls = 1;
     for (int i = 0; i < count; ++i) {
         const uint8_t b = src[i];
+        // Most codes are characters of the current class: they come first.
+        if (b < kShiftBase) {
+            if (b >= 0x80) {
+                const uint8_t c = t.byCode[static_cast<std::size_t>(cls)][b - 0x80];
+                if (c != 0) dst[w++] = static_cast<char>(c);
+            }
+            continue;
+        }
         if (b == kEscape) {
             if (i + 1 >= count) break;
             const uint8_t e = src[i + 1];

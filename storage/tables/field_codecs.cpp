@@ -66,11 +66,11 @@ bool shortStored(const void *value, int16_t a, int16_t b, uint32_t &stored) {
     return true;
 }
 
+// The value is stored + B as a signed 16-bit number: a sum past 32767
+// wraps (with A = 16 and B = 0 the code 65535 is -1), as stored files hold.
 bool shortValue(uint64_t stored, int16_t a, int16_t b, void *value) {
     if (a < 1 || a > 16 || stored >= (1u << a)) return false;
-    const int64_t v = static_cast<int64_t>(stored) + b;
-    if (v < INT16_MIN || v > INT16_MAX) return false;
-    const auto out = static_cast<int16_t>(v);
+    const auto out = static_cast<int16_t>(static_cast<uint16_t>(stored + static_cast<uint16_t>(b)));
     std::memcpy(value, &out, sizeof out);
     return true;
 }

@@ -28,8 +28,10 @@ void clearTables(EngineState &state, int32_t pool) {
         Table *table = state.tables[t];
         if (!table) continue;
         table->recordCount = 0;
+        // Blocks are taken from the first on, so the used ones lead the
+        // array; the rest was never set.
         if (table->recordBlocks)
-            std::memset(table->recordBlocks, 0, sizeof(uint8_t **) * static_cast<std::size_t>(table->capacity));
+            for (int32_t b = 0; b < table->capacity && table->recordBlocks[b]; ++b) table->recordBlocks[b] = nullptr;
     }
 }
 

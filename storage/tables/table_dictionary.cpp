@@ -1,10 +1,9 @@
 #include "storage/tables/table_dictionary.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "common/system_files.h"
 #include "storage/engine/engine_state.h"
 #include "storage/base/error_box.h"
 #include "storage/tables/value_text.h"
@@ -24,9 +23,7 @@ bool TablePageContext::readPageData(const pages::PageSet &set, uint16_t, uint32_
     if (!set.hasFile()) return false;
     // A positioned read leaves the file's stream position alone, so a pool
     // file that is being read through its stream meanwhile is not disturbed.
-    auto *file = reinterpret_cast<std::FILE *>(set.file);
-    const ssize_t got = ::pread(::fileno(file), destination, size, static_cast<off_t>(offset));
-    return got == static_cast<ssize_t>(size);
+    return dbe::readFileAt(reinterpret_cast<std::FILE *>(set.file), offset, destination, size);
 }
 
 TableDictionaries &tableDictionaries() {

@@ -58,5 +58,40 @@ TEST_F(DictionaryTest, DamagedPageDataIsAnsweredWithoutACrash) {
     }
 }
 
+// A header word count of 2^31 or more cannot be a count of signed 32-bit
+// word numbers: the file is damaged. No range, enumeration or read reports
+// success with a number past the 32 bits, and no add counts on from it.
+TEST_F(DictionaryTest, HeaderWordCountsPast31BitsAreDamage) {
+    makeDictionary("sound", {"КОТ"_cp866, "КИТ"_cp866, "ДОМ"_cp866});
+    const std::string sound = fileOf("sound");
+    // One segment of n pages: the header page's data follows the length
+    // table; its word count is at offset 3 of the page, 1 of its data.
+    const auto n = static_cast<std::size_t>(static_cast<uint8_t>(sound[2]) | (static_cast<uint8_t>(sound[3]) << 8));
+    const std::size_t count = 4 + 2 * n + 1;
+    for (const uint32_t words : {0x80000000u, 0x80000005u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(words);
+        std::string damaged = sound;
+        for (int i = 0; i < 4; ++i) damaged[count + static_cast<std::size_t>(i)] = static_cast<char>(words >> (8 * i));
+        for (const int32_t mode : {1, 0}) {
+            writeFile("damaged", damaged);
+            const int32_t h = _SLV_INIT1("damaged", mode);
+            ASSERT_GE(h, 0);
+            for (const char *prefix : {"", "К"}) {
+                int32_t first = 1, last = 0;
+                EXPECT_EQ(_SLV_RESTNUMB1(&first, &last, prefix, h), -1) << prefix;
+                EXPECT_EQ(first, 1);
+                EXPECT_EQ(last, 0);
+                EXPECT_TRUE(enumerate(prefix, h).empty()) << prefix;
+            }
+            EXPECT_EQ(wordAt(1, h), "");
+            if (mode == 0) {
+                EXPECT_EQ(_SLV_ADDR1("ЯК"_cp866, h), -1);
+            }
+            _SLV_END1(h);
+            messages.clear();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zul::test

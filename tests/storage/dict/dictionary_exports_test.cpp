@@ -207,6 +207,34 @@ TEST_F(DictionaryTest, RenameReplacesTheNewFileOnlyWhenTheOldOneExists) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("sys/b.ADM")));
 }
 
+// A name open in a slot is neither deleted nor renamed, nor replaced by a
+// rename: the slot would outlive its file (and a writable close would write
+// it back).
+TEST_F(DictionaryTest, OpenDictionariesAreNotDeletedOrRenamed) {
+    makeDictionary("ro", {"ONE"});
+    makeDictionary("other", {"TWO"});
+    const std::string roBytes = fileOf("ro");
+    const int32_t w = _SLV_INIT1("w", 0);
+    const int32_t ro = _SLV_INIT1("ro", 1);
+    ASSERT_GE(w, 0);
+    ASSERT_GE(ro, 0);
+    EXPECT_EQ(_SLV_ADDR1("X", w), 1);
+    EXPECT_EQ(_DELSLV1("ro"), -1);
+    EXPECT_EQ(DELSLV("ro"), -1);
+    EXPECT_EQ(RENSLV("ro", "fresh"), -1);
+    EXPECT_EQ(RENSLV("other", "ro"), -1);
+    EXPECT_EQ(fileOf("ro"), roBytes);
+    EXPECT_FALSE(exists("fresh"));
+    EXPECT_TRUE(exists("other"));
+    EXPECT_EQ(_DELSLV1("w"), -1);
+    _SLV_END1(w);
+    _SLV_END1(ro);
+    // Closed, they go as usual.
+    EXPECT_EQ(RENSLV("ro", "fresh"), 0);
+    EXPECT_EQ(_DELSLV1("w"), 0);
+    EXPECT_FALSE(exists("w"));
+}
+
 TEST_F(DictionaryTest, FailuresAreShownWithTheWordConvertedInPlace) {
     const int32_t h = _SLV_INIT1("msg", 0);
     EXPECT_EQ(_SLV_ADDR1("ДОМ"_cp866, h), 1);

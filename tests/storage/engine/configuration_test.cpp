@@ -188,6 +188,14 @@ TEST_F(ConfigurationTest, FixtureB) {
     expectFixtureB(s);
 }
 
+// The largest capacity of a model "L" table, 1,024 blocks, is taken.
+TEST_F(ConfigurationTest, TableOfAMillionRecords) {
+    EngineState &s = start(replaced(kFixtureB, "10,SEC", "1024,SEC"));
+    EXPECT_EQ(messages.count(), 0u);
+    ASSERT_NE(s.tables[1], nullptr);
+    EXPECT_EQ(s.tables[1]->capacity, 1024);
+}
+
 TEST_F(ConfigurationTest, FixtureBWithCrLfLineEnds) {
     std::string crlf;
     for (char c : kFixtureB) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -383,6 +391,12 @@ std::vector<FaultCase> faultCases() {
          formatted(msg::kConfigBadLine, "1,ORG,NOM"), msg::kReadPulCaption, 1, 0},
         {"TableLineWithoutCapacity", [] { return fixtureWith("10,SEC", "x,SEC"); },
          formatted(msg::kConfigBadLine, "x,SEC"), msg::kReadPulCaption, 0, 0},
+        // A model "L" table holds at most 1,048,576 records (1,024 blocks of
+        // 1,024), the most that the four characters of a record number count.
+        {"TableCapacityPastTheRecordNumbers", [] { return fixtureWith("10,SEC", "1025,SEC"); },
+         formatted(msg::kConfigBadLine, "1025,SEC"), msg::kReadPulCaption, 0, 0},
+        {"TableCapacityOfTwoMillionBlocks", [] { return fixtureWith("10,SEC", "2097151,SEC"); },
+         formatted(msg::kConfigBadLine, "2097151,SEC"), msg::kReadPulCaption, 0, 0},
         {"TableCountNotANumber", [] { return fixtureWith("2             // T", "two"); },
          formatted(msg::kConfigBadLine, "two"), msg::kReadPulCaption, 0, 0},
         {"ShortWidthOutOfRange", [] { return fixtureWith("KODO,SHORT,10,0", "KODO,SHORT,17,0"); },

@@ -182,6 +182,64 @@ TEST(DamagedPages, ShortHeaderPage) {
     }
 }
 
+// Inline subtrees whose words are out of order: a word after its own
+// extension (siblings of one first code), and siblings in falling order.
+// Every operation that reads the subtree past the first word gives -2 and
+// none rebuilds it (a read by number stops at its word, so the first word
+// still reads).
+TEST(DamagedPages, InlineWordsOutOfOrder) {
+    struct Case {
+        const char *name;
+        Bytes body;
+    };
+    const Case cases[] = {
+        // 0x81: words 81 81 82, then 81 81.
+        {"word after its extension", {0x61, 0x02, 5, 0xA1, 0x02, 0x01}},
+        // 0x81: words 81 83, then 81 82.
+        {"falling siblings", {0x61, 0x02, 4, 0x23, 0x02}},
+        // 0x81: words 81 82, then 81 82 again.
+        {"a word twice", {0x61, 0x02, 4, 0x22, 0x02}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDictionary d;
+        layRoot(d, c.body, {}, 2);
+        d.isolatePages();
+        const Bytes before = d.block();
+        EXPECT_NE(d.check(), "");
+        for (const char *w : {"\x81\x81", "\x81\x82", "\x81\x81\x82"}) {
+            EXPECT_EQ(d.run(kOpFind, w).code, -2) << w;
+            EXPECT_EQ(d.run(kOpRange, w).code, -2) << w;
+            EXPECT_EQ(d.run(kOpRemove, w).code, -2) << w;
+        }
+        for (const char *w : {"\x81\x81\x83", "\x81\x80", "\x81\x84\x85"})
+            EXPECT_EQ(d.run(kOpAdd, w).code, -2) << w;
+        EXPECT_EQ(d.byNumber(kOpTextByNumber, 2).code, -2);
+        Bytes out(3000, 0);
+        put16(out.data(), 3000);
+        EXPECT_EQ(d.run(kOpBlockRestore, "", 1, out.data()).code, -2);
+        EXPECT_EQ(d.block(), before);
+    }
+}
+
+// The root's word count bounds every word number: at the last count that
+// numbers stay signed 32-bit with, reads go on and adds are refused; past it
+// the page is damaged.
+TEST(DamagedPages, WordCountAtAndPastTheLimit) {
+    MemoryDictionary d;
+    ASSERT_EQ(d.load(sampleBlock(), false), 1);
+    put32(d.page(0, 0) + kOffWordCount, kMaxWordCount);
+    EXPECT_EQ(d.run(kOpFind, "\x82\x84").number, 6u);
+    EXPECT_EQ(d.run(kOpRange, "").second, kMaxWordCount);
+    const Bytes before = d.block();
+    EXPECT_EQ(d.run(kOpAdd, "\x83").code, -1);
+    EXPECT_EQ(d.block(), before);
+    put32(d.page(0, 0) + kOffWordCount, kMaxWordCount + 1);
+    EXPECT_EQ(d.run(kOpFind, "\x82\x84").code, -2);
+    EXPECT_EQ(d.run(kOpRange, "").code, -2);
+    EXPECT_EQ(d.byNumber(kOpTextByNumber, 1).code, -2);
+}
+
 // An internal link whose sub-body links to itself.
 TEST(DamagedPages, LinkCycleEnds) {
     MemoryDictionary d;

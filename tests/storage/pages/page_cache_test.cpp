@@ -74,20 +74,17 @@ TEST(PageCache, PagesComeOneAfterTheOther) {
     EXPECT_EQ(d.set().parentSegment[1], 0);
 }
 
-TEST(PageCache, SegmentEndsAtPage4095WithTheOverflowMessage) {
+// The cache refuses page 4096 quietly: a split that finds no page is no
+// failure, and the add that is refused for want of a page says so.
+TEST(PageCache, SegmentEndsAtPage4095) {
     Message m;
     zul_set_report_handler(record, &m);
     MemoryDictionary d;
     PageCache cache(d.set(), d.context());
     for (uint32_t p = 0; p < kMaxPagesPerSegment; ++p) ASSERT_NE(cache.fetch(0, p), nullptr) << p;
-    EXPECT_EQ(m.count, 0);
     EXPECT_EQ(cache.fetch(0, kMaxPagesPerSegment), nullptr);
     EXPECT_EQ(cache.newPage(0), -1);
-    EXPECT_EQ(m.count, 2);
-    EXPECT_EQ(m.text, "\xCF\xE5\xF0\xE5\xEF\xEE\xEB\xED\xE5\xED\xE8\xE5 \xF7\xE8\xF1\xEB\xE0 "
-                      "\xF1\xF2\xF0\xE0\xED\xE8\xF6 \xE2 \xF1\xEB\xEE\xE2\xE0\xF0\xE5!");
-    EXPECT_EQ(m.caption, "\xC0\xE2\xE0\xF0\xE8\xE9\xED\xE0\xFF \xF1\xE8\xF2\xF3\xE0\xF6\xE8\xFF!");
-    EXPECT_EQ(m.style, 0);
+    EXPECT_EQ(m.count, 0);
     EXPECT_EQ(d.set().lastPage[0], kMaxPagesPerSegment - 1);
     // The pages that exist are still there; a full segment offers no room.
     EXPECT_NE(cache.fetch(0, kMaxPagesPerSegment - 1), nullptr);

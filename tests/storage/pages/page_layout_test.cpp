@@ -198,9 +198,13 @@ TEST(Conversion, SixtyThirdWordMakesAnInternalLink) {
         }
     }
     const uint8_t *h = d.page(0, 0);
-    // The node of "А" names its words through a link; its own word is marked.
-    ASSERT_TRUE((h[37] & 0x60) == kKindInternal || (h[37] & 0x60) == kKindExternal);
-    EXPECT_EQ(get24(h + 38), 62u | kEndsWord);
+    // The node of "А" becomes an internal link on the same page: 62 words
+    // below it, its own word marked, tag 0 of a tag counter of 1; the root
+    // page is not split, so no page 1 exists.
+    EXPECT_EQ(bytes(h, 35, 42), std::string("\x07\x00\x20\x3E\x00\x80\x00", 7));
+    EXPECT_EQ(h[kOffTagCounter], 1);
+    EXPECT_EQ(h[42], 0);  // the sub-body's tag
+    EXPECT_EQ(d.set().lastPage[0], 0);
     EXPECT_EQ(d.check(), "");
     EXPECT_EQ(d.run(kOpFind, "\x80\x87\x85").code, 1);
 }

@@ -7,6 +7,7 @@
 
 #include "page_store_harness.h"
 #include "storage/pages/node_format.h"
+#include "support/message_recorder.h"
 #include "zul1.h"
 
 namespace {
@@ -77,6 +78,38 @@ TEST_F(SplitThreshold, FullSegmentSplitsIntoANewSegment) {
     EXPECT_EQ(d.set().segmentCount, 2);
     verify();
     EXPECT_EQ(d.run(kOpFind, word(28, 109)).number, 29u);
+}
+
+// A dictionary without split segments whose segment has no page left: the
+// adds that fit succeed without a word about pages (their split finds no
+// page and leaves the page whole), and each add refused for want of a page
+// shows the overflow message once.
+TEST(PageOverflow, ShownOncePerRefusedAddAndNeverForOneThatSucceeds) {
+    MemoryDictionary d;
+    for (int i = 0; i < 28; ++i) ASSERT_EQ(d.run(kOpBulkAdd, word(i, 190)).code, 1);
+    ASSERT_EQ(get16(d.page(0, 0) + kOffSegmentLimit), 0);
+    takeEveryPage(d);
+    dbe::test::MessageRecorder messages;
+    int i = 0;
+    int code = 1;
+    // Leaves of 128 bytes: the root passes the split threshold with the
+    // first and has no room for the fourth.
+    for (; i < 4 && code == 1; ++i) {
+        code = d.run(kOpBulkAdd, word(28 + i, 190)).code;
+        if (code == 1) {
+            EXPECT_EQ(messages.count(), 0u) << "add " << i << " succeeded";
+        }
+    }
+    ASSERT_NE(code, 1) << "the page filled up";
+    ASSERT_EQ(i, 4);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "\xCF\xE5\xF0\xE5\xEF\xEE\xEB\xED\xE5\xED\xE8\xE5 \xF7\xE8\xF1\xEB\xE0 "
+                                    "\xF1\xF2\xF0\xE0\xED\xE8\xF6 \xE2 \xF1\xEB\xEE\xE2\xE0\xF0\xE5!");
+    EXPECT_EQ(messages.last().caption, "\xC0\xE2\xE0\xF0\xE8\xE9\xED\xE0\xFF \xF1\xE8\xF2\xF3\xE0\xF6\xE8\xFF!");
+    EXPECT_EQ(messages.last().style, 0);
+    EXPECT_NE(d.run(kOpBulkAdd, word(31, 190)).code, 1);
+    EXPECT_EQ(messages.count(), 2u);
+    EXPECT_EQ(d.check(), "");
 }
 
 // A root without sub-bodies whose page an add leaves 8 bytes below the whole

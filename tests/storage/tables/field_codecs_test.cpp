@@ -304,6 +304,40 @@ TEST(FieldCodecs, ValuesOutsideTheRangeAreRefusedNotWrapped) {
     EXPECT_EQ(run(FieldKind::Unknown, kEncodeChars, &d, slot), 0);
 }
 
+// A stored SHORT value decodes as stored + B taken as a signed 16-bit
+// number, also where the sum passes 32767: with A = 16 and B = 0 the codes
+// 65535 and 40000 read back as -1 and -25536 (the encoder still refuses
+// values below B).
+TEST(FieldCodecs, ShortDecodesStoredPlusBAsSigned16Bits) {
+    struct Case {
+        int16_t a;
+        int16_t b;
+        uint32_t stored;
+        int16_t value;
+    };
+    const Case cases[] = {{16, 0, 65535, -1}, {16, 0, 40000, -25536}, {16, 0, 32768, -32768},
+                          {10, 32000, 1000, -32536}, {16, 1, 65535, 0}};
+    uint8_t slot[zul::kCodecSlotSize] = {};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "A=" << c.a << " B=" << c.b << " stored " << c.stored);
+        int16_t v = 7;
+        slot[0] = static_cast<uint8_t>(c.stored & 0xFF);
+        slot[1] = static_cast<uint8_t>(c.stored >> 8);
+        ASSERT_EQ(run(FieldKind::Short, kDecodePacked, &v, slot, c.a, c.b), 1);
+        EXPECT_EQ(v, c.value);
+        // The same code in the character form.
+        const int digits = (c.a + 4) / 5;
+        for (int i = 0; i < digits; ++i)
+            slot[i] = static_cast<uint8_t>(0x80 + ((c.stored >> (5 * (digits - 1 - i))) & 0x1F));
+        slot[digits] = 0;
+        v = 7;
+        ASSERT_EQ(run(FieldKind::Short, kDecodeChars, &v, slot, c.a, c.b), 1);
+        EXPECT_EQ(v, c.value);
+    }
+    int16_t below = -1;
+    EXPECT_EQ(run(FieldKind::Short, kEncodePacked, &below, slot, 16, 0), 0);
+}
+
 TEST(FieldCodecs, DamagedFormsAreRefusedOnDecode) {
     struct Case {
         FieldKind kind;

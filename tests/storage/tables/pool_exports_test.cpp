@@ -280,6 +280,19 @@ std::string tinyPoolFile() {
            std::string("\x05\x00\x08\x24\x1E", 5) + std::string("THI\0", 4);
 }
 
+// A page of used length 2 takes no bytes in the file, as one of used
+// length 0 does: written back, it keeps its length.
+TEST_F(PoolTest, EmptyPagesOfTwoBytesAreWrittenBackAsTheyWere) {
+    const std::string emptyKey("\x01\x00\x01\x00\x00\x00", 6);
+    const std::string keyWithEmptyPages("\x01\x00\x03\x00\x00\x00\x02\x00\x02\x00", 10);
+    std::string file = tinyPoolFile();
+    file.replace(4, emptyKey.size(), keyWithEmptyPages);
+    dir.write("data/EMPTYPAGES", file);
+    ASSERT_EQ(_ReadPull(header, 0, "EMPTYPAGES"), 0);
+    ASSERT_EQ(_WritePull(header, 0, "WRITTEN"), 0);
+    EXPECT_EQ(dir.read("data/WRITTEN"), file);
+}
+
 TEST_F(PoolTest, PoolFileLayout) {
     ASSERT_EQ(_InitPull(header, 0), 0);
     Table &s = table("SEC");

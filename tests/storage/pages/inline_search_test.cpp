@@ -1,0 +1,99 @@
+// The in-place search and selection of a leaf or inline node against the
+// plain search of its decoded words: for random word sets encoded as one
+// node and keys near and between their words, the index, the found flag and
+// the common prefix agree, and every word taken by its index is the decoded
+// one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "page_store_harness.h"
+#include "storage/pages/node_format.h"
+#include "storage/pages/trie_access.h"
+
+namespace {
+using namespace zul::pages;
+using zul::pages::test::MemoryDictionary;
+
+TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
+    MemoryDictionary d;
+    PageCache cache(d.set(), d.context());
+    std::mt19937 random(17);
+    std::vector<uint8_t> page(4096, 0);
+    WordSet &set = d.engine().words;
+    WordSet &decoded = d.engine().words2;
+    int nodes = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const bool values = round % 4 == 3;
+        // Words of a few codes over a small alphabet, all with one first code.
+        const int alphabet = 2 + static_cast<int>(random() % 4);
+        auto code = [&] { return static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet)); };
+        std::set<std::basic_string<uint8_t>> words;
+        const int want = 1 + static_cast<int>(random() % 40);
+        while (static_cast<int>(words.size()) < want) {
+            std::basic_string<uint8_t> w(1, 0x85);
+            const int length = static_cast<int>(random() % 7);
+            for (int i = 0; i < length; ++i) w += code();
+            words.insert(w);
+        }
+        set.count = 0;
+        for (const auto &w : words) {
+            std::copy(w.begin(), w.end(), set.text[set.count]);
+            set.length[set.count] = static_cast<uint8_t>(w.size());
+            set.value[set.count] = static_cast<uint8_t>(set.count + 1);
+            ++set.count;
+        }
+        const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + 2);
+        if (size < 0) continue;
+        put16(page.data(), static_cast<uint32_t>(2 + size));
+        NodeView node;
+        ASSERT_TRUE(parseNode(page.data(), 2, static_cast<uint16_t>(2 + size), values, node));
+        Trie trie(cache, values);
+        BodyLoc body{page.data(), 0, 0, 0, 0, 0};
+        ASSERT_EQ(trie.nodeWords(body, node, decoded), kFound);
+        ASSERT_EQ(decoded.count, set.count);
+        ++nodes;
+        // Each word taken by its index in place is the decoded one.
+        for (int i = 0; i < decoded.count; ++i) {
+            uint8_t path[kCodedRoom];
+            int length = 0;
+            uint8_t value = 0;
+            ASSERT_EQ(trie.selectNode(body, node, i, path, 0, length, value), kFound);
+            ASSERT_EQ(std::basic_string<uint8_t>(path, static_cast<std::size_t>(length)),
+                      std::basic_string<uint8_t>(decoded.text[i], decoded.length[i]));
+            ASSERT_EQ(value, decoded.value[i]);
+        }
+        uint8_t past[kCodedRoom];
+        int pastLength = 0;
+        uint8_t pastValue = 0;
+        ASSERT_EQ(trie.selectNode(body, node, decoded.count, past, 0, pastLength, pastValue), kDamaged);
+        std::vector<std::basic_string<uint8_t>> keys(words.begin(), words.end());
+        for (int k = 0; k < 30; ++k) {
+            std::basic_string<uint8_t> key(1, 0x85);
+            const int length = static_cast<int>(random() % 8);
+            for (int i = 0; i < length; ++i) key += static_cast<uint8_t>(code() + (random() % 9 == 0 ? 1 : 0));
+            keys.push_back(key);
+        }
+        for (const auto &key : keys) {
+            bool found = false;
+            int lcp = 0;
+            const int index = searchWordSet(decoded, key.data(), static_cast<int>(key.size()), found, lcp);
+            bool foundInPlace = false;
+            int lcpInPlace = -1;
+            int indexInPlace = -1;
+            ASSERT_EQ(trie.searchNode(body, node, key.data(), static_cast<int>(key.size()), indexInPlace,
+                                      lcpInPlace, foundInPlace),
+                      kFound);
+            ASSERT_EQ(indexInPlace, index) << round;
+            ASSERT_EQ(foundInPlace, found) << round;
+            ASSERT_EQ(lcpInPlace, lcp) << round;
+        }
+    }
+    EXPECT_GT(nodes, 2000);
+}
+
+}  // namespace
