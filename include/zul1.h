@@ -244,6 +244,45 @@ ZUL_API int32_t _CT_DWSLVGetZNpzn(char *buffer, int32_t h, void *state);
 ZUL_API int32_t _CT_DWGetWrd(char *word, int32_t h, void *state);
 ZUL_API int32_t _CT_DWGetWrdV(char *word, int32_t h, void *state);
 
+/* ---- Memory dictionaries ---------------------------------------------- */
+
+/* A memory dictionary is a sorted word set with no file. The host owns a
+ * descriptor block of ZUL_MEMORY_DICTIONARY_SIZE bytes for each and passes
+ * its address to every call; _SLVinit writes into it a reference to the
+ * engine's dictionary (the block holds no pointer a host may use), and
+ * _SLVend frees the dictionary and clears the block. A block that was never
+ * initialised, or was ended, names no dictionary: every call on it gets the
+ * failure value and changes nothing. _SLVinit on a block in use frees its
+ * dictionary first.
+ *   _SLVadd      the word as given (5-bit codes, or a text behind 0x01 /
+ *                0x02 that makes a new dictionary CP866 / CP1251 coded):
+ *                2 present, 1 added, -1 failed (every byte of word raised
+ *                by 0x40 in place and shown).
+ *   _AddSLVP     a CP1251 word recoded into 5-bit codes: 2, 1; -1 not
+ *                codable; 0 failed.
+ *   _SLVmin      1 removed, -1 failed (word raised and shown).
+ *   _MinSLVP     recoded: 1; -1 not codable; 0 failed.
+ *   _SLVrestNumb 0 with the range of the words beginning with prefix (the
+ *                whole dictionary for an empty prefix); -1 with first and
+ *                last untouched when no word begins with it.
+ *   _SLVrestW    the text of word number into output (220 bytes); on
+ *                failure output is untouched and "N %ld" is shown.
+ *   _SLVrestWP   the same decoded from 5-bit codes; empty after a failure.
+ *   _SLVGetZNpzn the words beginning with the buffer's text, decoded, one
+ *                per call: 1, then 0 at the end; a buffer beginning with
+ *                0x01 ends it early. */
+enum { ZUL_MEMORY_DICTIONARY_SIZE = 68 };
+ZUL_API void _SLVinit(void *descriptor);
+ZUL_API void _SLVend(void *descriptor);
+ZUL_API int32_t _SLVadd(char *word, void *descriptor);
+ZUL_API int32_t _AddSLVP(const char *word, void *descriptor);
+ZUL_API int32_t _SLVmin(char *word, void *descriptor);
+ZUL_API int32_t _MinSLVP(const char *word, void *descriptor);
+ZUL_API int32_t _SLVrestNumb(int32_t *first, int32_t *last, const char *prefix, void *descriptor);
+ZUL_API void _SLVrestW(int32_t number, char *output, void *descriptor);
+ZUL_API void _SLVrestWP(int32_t number, char *output, void *descriptor);
+ZUL_API int32_t _SLVGetZNpzn(void *descriptor, char *buffer);
+
 /* ---- Word recoding into 5-bit codes ----------------------------------- */
 
 /* Codes a CP1251 word into the raw codes of text-mode-0 dictionaries.
