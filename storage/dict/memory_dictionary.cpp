@@ -6,8 +6,8 @@
 #include "storage/dict/slot_dispatch.h"
 #include "storage/dict/word_operation_support.h"
 #include "storage/dict/word_recoding.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 
 namespace zul {
@@ -32,7 +32,6 @@ int32_t run(DictionaryWork &work, MemoryDictionary &d, uint16_t operation, const
     request.text = text;
     request.blockCell = blockCell;
     request.pageSet = &d.set;
-    d.context.activeDictionary = 0;
     return pages::dispatch(work.engine, request, d.context);
 }
 

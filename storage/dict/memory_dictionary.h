@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "storage/dict/block_enumeration.h"
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"
 
