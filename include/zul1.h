@@ -244,6 +244,78 @@ ZUL_API int32_t _CT_DWSLVGetZNpzn(char *buffer, int32_t h, void *state);
 ZUL_API int32_t _CT_DWGetWrd(char *word, int32_t h, void *state);
 ZUL_API int32_t _CT_DWGetWrdV(char *word, int32_t h, void *state);
 
+/* ---- Dictionary sets -------------------------------------------------- */
+
+/* A dictionary set holds n dictionaries (1..50) in two files of the base
+ * folder: the administrator part name + ".adm" and the user part name +
+ * ".usr". The set index d runs 0..n-1 over the administrator dictionaries
+ * and n..2n-1 over the user ones. The whole set is read at the start and
+ * written back by _FreeSLVCD. One set is open at a time, on the engine that
+ * was current at its start. Words are CP1251 texts kept recoded into 5-bit
+ * codes; where an argument "convert" is nonzero the word is CP866 and is
+ * converted in place to CP1251 first. Calls without an open set, or with d
+ * outside 0..2n-1, get the failure value and change nothing.
+ *   _StartSLVCD     0 loaded; -2 open, but a part was damaged: its damaged
+ *                   dictionaries are empty (a message names each), and the
+ *                   damaged file is kept as name + ".adm.bad" / ".usr.bad"
+ *                   before the part is written again; -1 refused with a
+ *                   message (no active engine, n outside 1..50, a set
+ *                   already open, a name that does not fit). A missing part
+ *                   is empty. A read-only administrator part takes no
+ *                   change and is never written.
+ *   _GetRezimCD     0 unchanged; +1 an administrator dictionary changed; +2
+ *                   a user dictionary changed (any add, removal or clear
+ *                   counts, even one that changed nothing).
+ *   _FreeSLVCD      writes the administrator part for mode 1 or 3 and the
+ *                   user part for modes above 1 (a null or empty name: the
+ *                   name of the start), then closes the set. A part is
+ *                   replaced only when its new file is complete; a failure
+ *                   keeps the old file and shows a message. Result 0.
+ *   _AddSLVCD       1 added; 0 present, refused or failed; -1 not codable;
+ *                   -2 coded form longer than 220 bytes.
+ *   _MinSLVCD       1 removed; -1 not codable, read-only or failed; -2 too
+ *                   long.
+ *   _YesWordWCD     1 present, 0 absent, -1 not codable or refused.
+ *   _GetWordsInSLVCD the word count of d; -1 refused.
+ *   _restWCD        word number of d decoded into output (CP866 with the
+ *                   flag); an empty text when there is none.
+ *   _restNumbCD     1 with the range of the prefix; 2 an empty range (first
+ *                   > last); 0 d has no words (first = last = 1) or the
+ *                   range could not be had; -1 not codable.
+ *   _restBlockCD    coded words from number first into buffer (its first
+ *                   16 bits receive the capacity, at least 500 bytes; at
+ *                   most count words): the last number delivered minus
+ *                   first; 0 when d has no words; -1 failed or refused.
+ *   _RestWordCD     the words first..last of d, decoded, one per call: 1,
+ *                   then 0 at the end; d = -1 ends it early.
+ *   _GetZNpzn1      the words of dictionary part * n + i (part 0 or 1) that
+ *                   begin with prefix, one per call; the first call writes
+ *                   their number in decimal into countText, later calls
+ *                   empty it; 0 at the end; part = -1 ends it.
+ *   _GetZNpzn2      the same over administrator dictionary d and then user
+ *                   dictionary n + d (setFlag nonzero), or over the single
+ *                   dictionary of handle d (setFlag 0); d = -1 ends it.
+ *   _getWordFromSlv 1 with the first word beginning with prefix in
+ *                   administrator dictionary i, else user dictionary n + i;
+ *                   0 when neither has one; an empty prefix gives an empty
+ *                   output and 1.
+ *   _ClearSLV       empties d (not a read-only one). */
+ZUL_API int32_t _StartSLVCD(const char *name, int32_t n, int32_t readOnly);
+ZUL_API int32_t _GetRezimCD(void);
+ZUL_API int32_t _FreeSLVCD(int32_t mode, const char *name);
+ZUL_API int32_t _AddSLVCD(int32_t convert, int32_t d, char *word);
+ZUL_API int32_t _MinSLVCD(int32_t convert, int32_t d, char *word);
+ZUL_API int32_t _YesWordWCD(int32_t d, char *word, int32_t convert);
+ZUL_API int32_t _GetWordsInSLVCD(int32_t d);
+ZUL_API void _restWCD(int32_t d, int32_t number, char *output, int32_t toCp866);
+ZUL_API int32_t _restNumbCD(int32_t convert, int32_t d, const char *prefix, int32_t *first, int32_t *last);
+ZUL_API int32_t _restBlockCD(int32_t d, char *buffer, int32_t capacity, int32_t first, int32_t count);
+ZUL_API int32_t _RestWordCD(int32_t d, int32_t first, int32_t last, char *output, int32_t toCp866);
+ZUL_API int32_t _GetZNpzn1(int32_t part, int32_t i, char *output, const char *prefix, char *countText);
+ZUL_API int32_t _GetZNpzn2(int32_t d, char *output, const char *prefix, char *countText, int32_t setFlag);
+ZUL_API int32_t _getWordFromSlv(int32_t i, const char *prefix, char *output);
+ZUL_API void _ClearSLV(int32_t d);
+
 /* ---- Memory dictionaries ---------------------------------------------- */
 
 /* A memory dictionary is a sorted word set with no file. The host owns a

@@ -81,6 +81,24 @@ inline const char *const kSaveDictionaryCaption = "Ошибка при сохр�
 inline const char *const kBaseFolderTooLong = "Слишком длинный путь к папке базы: %s"_cp1251;
 inline const char *const kSetPrntCaption = "SET_PRNT"_cp1251;
 
+// Dictionary sets. Captions: the exports and the two part loads.
+inline const char *const kStartSetCaption = "StartSLVCD"_cp1251;
+inline const char *const kFreeSetCaption = "FreeSLVCD"_cp1251;
+inline const char *const kSetRemoveCaption = "MinSLVCD"_cp1251;
+inline const char *const kAdministratorLoadCaption = "Ошибка загрузки словаря администратора"_cp1251;
+inline const char *const kUserLoadCaption = "Ошибка загрузки словаря пользователя"_cp1251;
+// A damaged dictionary of a part (plain box): the set index.
+inline const char *const kSetDictionaryReset = "Словарь %d обнуляется"_cp1251;
+// A failed removal: the caption holds the page set number.
+inline const char *const kSetRemoveFailedCaption = "Ошибка при удалении слова из словаря N %d"_cp1251;
+// Refusals of a start, and parts that could not be written.
+inline const char *const kSetCountBad = "Неверное число словарей набора: %d"_cp1251;
+inline const char *const kSetAlreadyOpen = "Набор словарей уже открыт"_cp1251;
+inline const char *const kSetNameBad = "Неверное имя набора словарей: %s"_cp1251;
+inline const char *const kSetPartNotWritten = "Не удалось записать часть набора словарей %s"_cp1251;
+inline const char *const kSetDamagedNotKept =
+    "Не удалось сохранить копию поврежденного файла %s; часть набора словарей не записана"_cp1251;
+
 // ---- Tables, pools and the loader -----------------------------------------
 // Captions.
 inline const char *const kGetZnpznCaption = "GetZNPZN"_cp1251;
@@ -113,6 +131,9 @@ inline const char *const kPoolFileDamaged = "Файл пула %s поврежд
 inline const char *const kPoolFileNotWritten = "Не удалось записать файл пула %s"_cp1251;
 inline const char *const kPoolFileNotOpened = "Не удалось открыть файл пула %s"_cp1251;
 inline const char *const kStatisticsNotWritten = "Не удалось записать файл статистики %s"_cp1251;
+
+// The loader's exports and the dictionary sets without an active engine.
+inline const char *const kZulNotActive = "ZUL не активен"_cp1251;
 
 // ---- Statement language ---------------------------------------------------
 

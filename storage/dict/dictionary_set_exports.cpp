@@ -1,0 +1,141 @@
+// The exports of the dictionary sets, on the module's one set, the engine
+// that is current and the dictionary layer's shared word buffer.
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
+#include "storage/dict/dictionary_layer.h"
+#include "storage/dict/dictionary_set.h"
+#include "storage/dict/slot_dispatch.h"
+#include "storage/engine/engine_state.h"
+#include "zul1.h"
+
+namespace zul {
+namespace {
+
+DictionarySet &moduleSet() {
+    static DictionarySet set;
+    return set;
+}
+
+EngineState *currentEngine() { return engineGlobals().currentState; }
+
+// Runs op on the current engine, or gives refused without one. Nothing
+// thrown passes the export.
+template <class Op>
+int32_t onSet(int32_t refused, Op &&op) {
+    EngineState *state = currentEngine();
+    if (!state) return refused;
+    try {
+        return op(*state, moduleSet());
+    } catch (...) {
+        return refused;
+    }
+}
+
+}  // namespace
+}  // namespace zul
+
+using zul::DictionarySet;
+using zul::EngineState;
+
+ZUL_API int32_t _StartSLVCD(const char *name, int32_t n, int32_t readOnly) {
+    if (!zul::currentEngine()) {
+        zul::ErrorBox(zul::msg::kZulNotActive, zul::msg::kStartSetCaption);
+        return -1;
+    }
+    return zul::onSet(-1, [&](EngineState &state, DictionarySet &set) {
+        return zul::startSet(state, set, name, n, readOnly != 0);
+    });
+}
+
+ZUL_API int32_t _GetRezimCD(void) {
+    return zul::onSet(0, [](EngineState &state, DictionarySet &set) {
+        return zul::setIsOpen(set, &state) ? zul::changedParts(set) : 0;
+    });
+}
+
+ZUL_API int32_t _FreeSLVCD(int32_t mode, const char *name) {
+    zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        zul::freeSet(state, set, mode, name);
+        return 0;
+    });
+    return 0;
+}
+
+ZUL_API int32_t _AddSLVCD(int32_t convert, int32_t d, char *word) {
+    return zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        return zul::setAdd(state, set, convert != 0, d, word, zul::sharedWordBuffer());
+    });
+}
+
+ZUL_API int32_t _MinSLVCD(int32_t convert, int32_t d, char *word) {
+    return zul::onSet(-1, [&](EngineState &state, DictionarySet &set) {
+        return zul::setRemove(state, set, convert != 0, d, word, zul::sharedWordBuffer());
+    });
+}
+
+ZUL_API int32_t _YesWordWCD(int32_t d, char *word, int32_t convert) {
+    return zul::onSet(-1, [&](EngineState &state, DictionarySet &set) {
+        return zul::setContains(state, set, d, word, convert != 0, zul::sharedWordBuffer());
+    });
+}
+
+ZUL_API int32_t _GetWordsInSLVCD(int32_t d) {
+    return zul::onSet(-1, [&](EngineState &state, DictionarySet &set) {
+        return zul::validSetIndex(set, &state, d) ? set.counts[d] : -1;
+    });
+}
+
+ZUL_API void _restWCD(int32_t d, int32_t number, char *output, int32_t toCp866) {
+    if (output) output[0] = '\0';
+    zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        zul::setReadWord(state, set, d, number, output, toCp866 != 0, zul::sharedWordBuffer());
+        return 0;
+    });
+}
+
+ZUL_API int32_t _restNumbCD(int32_t convert, int32_t d, const char *prefix, int32_t *first, int32_t *last) {
+    return zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        return zul::setRange(state, set, convert != 0, d, prefix, first, last);
+    });
+}
+
+ZUL_API int32_t _restBlockCD(int32_t d, char *buffer, int32_t capacity, int32_t first, int32_t count) {
+    return zul::onSet(-1, [&](EngineState &state, DictionarySet &set) {
+        return zul::setReadBlock(state, set, d, reinterpret_cast<uint8_t *>(buffer), capacity, first, count);
+    });
+}
+
+ZUL_API int32_t _RestWordCD(int32_t d, int32_t first, int32_t last, char *output, int32_t toCp866) {
+    return zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        return zul::setNextInRange(state, set, d, first, last, output, toCp866 != 0, zul::sharedWordBuffer());
+    });
+}
+
+ZUL_API int32_t _GetZNpzn1(int32_t part, int32_t i, char *output, const char *prefix, char *countText) {
+    return zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        return zul::setNextOfPrefix(state, set, part, i, output, prefix, countText, zul::sharedWordBuffer());
+    });
+}
+
+ZUL_API int32_t _GetZNpzn2(int32_t d, char *output, const char *prefix, char *countText, int32_t setFlag) {
+    // Over a single dictionary (set flag 0) no engine state is needed.
+    try {
+        return zul::setNextOfPrefixPair(zul::currentEngine(), zul::moduleSet(), d, output, prefix, countText,
+                                        setFlag != 0, zul::moduleDictionaryState(), zul::sharedWordBuffer());
+    } catch (...) {
+        return 0;
+    }
+}
+
+ZUL_API int32_t _getWordFromSlv(int32_t i, const char *prefix, char *output) {
+    return zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        return zul::setFirstWordOf(state, set, i, prefix, output, zul::sharedWordBuffer());
+    });
+}
+
+ZUL_API void _ClearSLV(int32_t d) {
+    zul::onSet(0, [&](EngineState &state, DictionarySet &set) {
+        zul::setClear(state, set, d);
+        return 0;
+    });
+}
