@@ -36,13 +36,13 @@ int32_t setPageSet(const DictionarySet &set, int32_t d) { return set.firstPageSe
 
 int32_t restoreSetBlock(EngineState &state, int32_t pageSet, uint8_t *buffer, int32_t first, int32_t words) {
     TableDictionaries &t = tableDictionaries();
-    t.engine.blockLimit = static_cast<uint32_t>(words);
     uint32_t number = static_cast<uint32_t>(first);
     uint8_t *cell = buffer;
     pages::DictRequest request;
     request.operation = pages::kOpBlockRestore;
     request.result = &number;
     request.blockCell = &cell;
+    request.blockLimit = static_cast<uint32_t>(words);
     request.pageSet = &state.pageSets[pageSet];
     if (pages::dispatch(t.engine, request, t.context) > 0) return static_cast<int32_t>(t.engine.result.workingNumber);
     t.engine.result.workingNumber = 0;
@@ -129,8 +129,7 @@ void setReadWord(EngineState &state, DictionarySet &set, int32_t d, int32_t numb
     output[0] = '\0';
     if (!validSetIndex(set, &state, d) || set.counts[d] <= 0) return;
     if (!readWordByNumber(state, setPageSet(set, d), static_cast<uint32_t>(number), sharedWord)) return;
-    const std::string text = decodeWord(sharedWord);
-    std::memcpy(output, text.c_str(), text.size() + 1);
+    decodeInto(sharedWord, output);
     if (toCp866) dbe::cp1251ToCp866InPlace(output);
 }
 

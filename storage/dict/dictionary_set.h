@@ -32,7 +32,7 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/dict/block_enumeration.h"
+#include "storage/pages/block_range_cursor.h"
 
 namespace zul {
 
@@ -44,6 +44,8 @@ inline constexpr int32_t kSetIndexes = 2 * kMaxSetDictionaries;
 inline constexpr int32_t kSetArenaCapacity = 8000;
 // Bytes of the set enumeration block after its capacity field.
 inline constexpr int32_t kSetEnumerationCapacity = 30000;
+// Most words asked of one block restore of the enumeration.
+inline constexpr uint32_t kSetEnumerationBlockWords = 32000;
 // The longest coded word a set takes.
 inline constexpr std::size_t kMaxSetWordBytes = 220;
 // The engine state's dictionary-set work byte while a set is open.
@@ -80,8 +82,10 @@ struct DictionarySet {
     // Counts as loaded; -1 marks a dictionary as changed.
     int32_t saved[kSetIndexes] = {};
 
-    // The range enumeration of _RestWordCD.
-    BlockEnumeration enumeration;
+    // The range enumeration of _RestWordCD: its block from the set arena and
+    // the cursor over it, and the set index the range belongs to.
+    uint8_t *enumerationBlock = nullptr;
+    pages::BlockRangeCursor enumeration{nullptr, kSetEnumerationCapacity, kSetEnumerationBlockWords};
     int32_t enumerationIndex = -1;
     bool lastWordDelivered = false;
 

@@ -193,8 +193,8 @@ int32_t startSet(EngineState &state, DictionarySet &set, const char *name, int32
     if (state.setArena.initialised()) state.setArena.free();
     try {
         state.setArena.init(kSetArenaCapacity);
-        set.enumeration.capacity = kSetEnumerationCapacity;
-        set.enumeration.block = static_cast<uint8_t *>(state.setArena.allocZeroed(2 + kSetEnumerationCapacity));
+        set.enumerationBlock = static_cast<uint8_t *>(state.setArena.allocZeroed(2 + kSetEnumerationCapacity));
+        set.enumeration = pages::BlockRangeCursor(set.enumerationBlock, kSetEnumerationCapacity, kSetEnumerationBlockWords);
         for (int32_t d = 0; d < 2 * n; ++d) set.saved[d] = 0;
         set.damaged[kAdministratorPart] = !loadSetPart(state, set, kAdministratorPart, administrator);
         set.damaged[kUserPart] = !loadSetPart(state, set, kUserPart, user);

@@ -9,7 +9,13 @@
 #include "common/code_pages.h"
 #include "storage/dict/dictionary_set.h"
 #include "storage/dict/word_recoding.h"
-#include "zul1.h"
+#include "storage/dict/word_families.h"
+#include "storage/dict/word_operation_support.h"
+#include "storage/pages/dictionary_request.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
+#include "storage/engine/engine_state.h"
 
 namespace zul {
 
@@ -37,7 +43,7 @@ int32_t deliverNext(EngineState *state, DictionarySet &set, char *output, void *
         }
         const int32_t number = r.current++;
         if (it.singleDictionary) {
-            _DWSLVrestWP(number, output, r.source, dictionaryState);
+            readRecoded(dictionaryState, number, output, r.source, false);
             if (it.backToCp1251) dbe::cp866ToCp1251InPlace(output);
         } else {
             // The set the ranges belong to has been closed meanwhile.
@@ -68,7 +74,7 @@ int32_t startIteration(PrefixIteration &it, char *countText) {
 // CP1251); raw-coded ones the prefix recoded into 5-bit codes. A prefix
 // that cannot be given gives no range.
 void singleDictionaryRange(PrefixIteration &it, int32_t h, const char *prefix, void *dictionaryState) {
-    const int32_t type = _DWGetTypSLV(h, dictionaryState);
+    const int32_t type = dictionaryTypeOf(dictionaryState, h);
     if (type < 0 || ::strnlen(prefix, kMaxSetWordBytes + 1) > kMaxSetWordBytes) return;
     char local[2 * kMaxSetWordBytes + 1];
     if (type % 10 != 0) {
@@ -80,7 +86,7 @@ void singleDictionaryRange(PrefixIteration &it, int32_t h, const char *prefix, v
     }
     int32_t first = 1;
     int32_t last = 0;
-    if (_DWSLVrestNumb(&first, &last, local, h, dictionaryState) != 0) return;
+    if (wordRange(dictionaryState, &first, &last, local, h, false) != 0) return;
     it.singleDictionary = true;
     addRange(it, h, first, last);
 }
@@ -89,9 +95,9 @@ void singleDictionaryRange(PrefixIteration &it, int32_t h, const char *prefix, v
 
 int32_t setNextInRange(EngineState &state, DictionarySet &set, int32_t d, int32_t first, int32_t last, char *output,
                        bool toCp866, char *sharedWord) {
-    BlockEnumeration &e = set.enumeration;
+    pages::BlockRangeCursor &cursor = set.enumeration;
     if (d == -1) {
-        if (setIsOpen(set, &state)) e.end();
+        if (setIsOpen(set, &state)) cursor.stop();
         set.lastWordDelivered = false;
         return 0;
     }
@@ -106,22 +112,28 @@ int32_t setNextInRange(EngineState &state, DictionarySet &set, int32_t d, int32_
         set.lastWordDelivered = true;
         return 1;
     }
-    if (!e.running()) {
+    if (!cursor.active()) {
         if (first < 1 || first > last) return 0;
-        e.start(first, last);
+        cursor.start(static_cast<uint32_t>(first), static_cast<uint32_t>(last));
         set.enumerationIndex = d;
     } else if (d != set.enumerationIndex) {
         // The range belongs to another dictionary: it ends instead of being
         // read at the old numbers.
-        e.end();
+        cursor.stop();
         return 0;
     }
-    const char *text = e.nextText([&](int32_t from, int32_t words) {
-        return restoreSetBlock(state, setPageSet(set, d), e.block, from, words);
-    });
-    if (!text) return 0;
-    const std::string decoded = decodeWord(text);
-    std::memcpy(output, decoded.c_str(), decoded.size() + 1);
+    TableDictionaries &t = tableDictionaries();
+    while (!cursor.hasText() && cursor.remaining() > 0) {
+        if (!cursor.readBlock(t.engine, state.pageSets[setPageSet(set, d)], t.context, pages::kOpBlockRestore)) {
+            ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
+            break;
+        }
+    }
+    if (!cursor.hasText()) {
+        cursor.stop();
+        return 0;
+    }
+    decodeInto(cursor.take(), output);
     if (toCp866) dbe::cp1251ToCp866InPlace(output);
     return 1;
 }

@@ -62,14 +62,15 @@ void initMemoryDictionary(MemoryDictionary &d) {
     d.set.lastPage[0] = 0;
     d.set.segmentCount = 1;
     d.context = pages::PageStoreContext{};
-    d.enumeration = BlockEnumeration{};
-    d.enumeration.capacity = kMemoryEnumerationCapacity;
+    d.enumerationBlock = nullptr;
+    d.enumeration = pages::BlockRangeCursor(nullptr, kMemoryEnumerationCapacity, kMemoryEnumerationBlockWords);
 }
 
 void freeMemoryDictionary(MemoryDictionary &d) {
     d.arena.free();
     d.set = pages::PageSet{};
-    d.enumeration = BlockEnumeration{};
+    d.enumerationBlock = nullptr;
+    d.enumeration.stop();
 }
 
 int32_t memoryAdd(DictionaryWork work, MemoryDictionary &d, char *word) {
@@ -142,35 +143,38 @@ void memoryReadDecoded(DictionaryWork work, MemoryDictionary &d, int32_t number,
         reportNumber(number);
         work.sharedWord[0] = '\0';
     }
-    const std::string decoded = decodeWord(work.sharedWord);
-    std::memcpy(output, decoded.c_str(), decoded.size() + 1);
+    decodeInto(work.sharedWord, output);
 }
 
 int32_t memoryNextWord(DictionaryWork work, MemoryDictionary &d, char *buffer) {
     if (!buffer) return 0;
-    BlockEnumeration &e = d.enumeration;
+    pages::BlockRangeCursor &cursor = d.enumeration;
     if (static_cast<uint8_t>(buffer[0]) == 0x01) {
-        e.end();
+        cursor.stop();
         return 0;
     }
-    if (!e.running()) {
-        if (!e.block) e.block = static_cast<uint8_t *>(d.arena.allocZeroed(2 + e.capacity));
+    if (!cursor.active()) {
         int32_t first = 1;
         int32_t last = 0;
-        if (memoryRange(work, d, &first, &last, buffer) != 0) return 0;
-        e.start(first, last);
+        if (memoryRange(work, d, &first, &last, buffer) != 0 || last < first) return 0;
+        if (!d.enumerationBlock) {
+            d.enumerationBlock = static_cast<uint8_t *>(d.arena.allocZeroed(2 + kMemoryEnumerationCapacity));
+            cursor = pages::BlockRangeCursor(d.enumerationBlock, kMemoryEnumerationCapacity,
+                                             kMemoryEnumerationBlockWords);
+        }
+        cursor.start(static_cast<uint32_t>(first), static_cast<uint32_t>(last));
     }
-    const char *text = e.nextText([&](int32_t from, int32_t words) {
-        work.engine.blockLimit = static_cast<uint32_t>(words);
-        uint8_t *block = e.block;
-        if (run(work, d, pages::kOpBlockRestore, nullptr, static_cast<uint32_t>(from), &block) > 0)
-            return static_cast<int32_t>(work.engine.result.workingNumber);
-        ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
+    while (!cursor.hasText() && cursor.remaining() > 0) {
+        if (!cursor.readBlock(work.engine, d.set, d.context, pages::kOpBlockRestore)) {
+            ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
+            break;
+        }
+    }
+    if (!cursor.hasText()) {
+        cursor.stop();
         return 0;
-    });
-    if (!text) return 0;
-    const std::string decoded = decodeWord(text);
-    std::memcpy(buffer, decoded.c_str(), decoded.size() + 1);
+    }
+    decodeInto(cursor.take(), buffer);
     return 1;
 }
 

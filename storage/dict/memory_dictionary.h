@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "storage/dict/block_enumeration.h"
 #include "storage/base/arena.h"
+#include "storage/pages/block_range_cursor.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"
 
@@ -26,6 +26,8 @@ namespace zul {
 inline constexpr int32_t kMemoryDictionaryArenaCapacity = 1000;
 // Bytes of the enumeration block after its capacity field.
 inline constexpr int32_t kMemoryEnumerationCapacity = 30000;
+// Most words asked of one block restore of the enumeration.
+inline constexpr uint32_t kMemoryEnumerationBlockWords = 32000;
 
 struct MemoryDictionary {
     Arena arena;
@@ -33,7 +35,10 @@ struct MemoryDictionary {
     // The page store's view of the dictionary: no active slot, so pages come
     // from the set's own arena.
     pages::PageStoreContext context;
-    BlockEnumeration enumeration;
+    // The enumeration: its block (null until the first enumeration) and the
+    // cursor over it.
+    uint8_t *enumerationBlock = nullptr;
+    pages::BlockRangeCursor enumeration{nullptr, kMemoryEnumerationCapacity, kMemoryEnumerationBlockWords};
 };
 
 // What the operations share with the dictionary layer: the dispatcher's

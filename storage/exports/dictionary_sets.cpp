@@ -1,11 +1,11 @@
-// The exports of the dictionary sets, on the module's one set, the engine
-// that is current and the dictionary layer's shared word buffer.
+// Exports of the section "Dictionary sets" of zul1.h, on the module's one
+// set, the current engine and the dictionary layer's shared word buffer.
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
-#include "storage/dict/dictionary_layer.h"
 #include "storage/dict/dictionary_set.h"
 #include "storage/dict/slot_dispatch.h"
-#include "storage/engine/engine_state.h"
+#include "storage/exports/current_engine.h"
+#include "storage/exports/export_guard.h"
 #include "zul1.h"
 
 namespace zul {
@@ -16,19 +16,13 @@ DictionarySet &moduleSet() {
     return set;
 }
 
-EngineState *currentEngine() { return engineGlobals().currentState; }
+EngineState *engine() { return currentEngine().state; }
 
-// Runs op on the current engine, or gives refused without one. Nothing
-// thrown passes the export.
+// Runs op on the current engine, or gives refused without one.
 template <class Op>
 int32_t onSet(int32_t refused, Op &&op) {
-    EngineState *state = currentEngine();
-    if (!state) return refused;
-    try {
-        return op(*state, moduleSet());
-    } catch (...) {
-        return refused;
-    }
+    EngineState *state = engine();
+    return state ? guarded(refused, [&] { return op(*state, moduleSet()); }) : refused;
 }
 
 }  // namespace
@@ -38,7 +32,7 @@ using zul::DictionarySet;
 using zul::EngineState;
 
 ZUL_API int32_t _StartSLVCD(const char *name, int32_t n, int32_t readOnly) {
-    if (!zul::currentEngine()) {
+    if (!zul::engine()) {
         zul::ErrorBox(zul::msg::kZulNotActive, zul::msg::kStartSetCaption);
         return -1;
     }
@@ -119,12 +113,10 @@ ZUL_API int32_t _GetZNpzn1(int32_t part, int32_t i, char *output, const char *pr
 
 ZUL_API int32_t _GetZNpzn2(int32_t d, char *output, const char *prefix, char *countText, int32_t setFlag) {
     // Over a single dictionary (set flag 0) no engine state is needed.
-    try {
-        return zul::setNextOfPrefixPair(zul::currentEngine(), zul::moduleSet(), d, output, prefix, countText,
-                                        setFlag != 0, zul::moduleDictionaryState(), zul::sharedWordBuffer());
-    } catch (...) {
-        return 0;
-    }
+    return zul::guarded(0, [&] {
+        return zul::setNextOfPrefixPair(zul::engine(), zul::moduleSet(), d, output, prefix, countText, setFlag != 0,
+                                        zul::systemDictionaryState(), zul::sharedWordBuffer());
+    });
 }
 
 ZUL_API int32_t _getWordFromSlv(int32_t i, const char *prefix, char *output) {
