@@ -21,6 +21,7 @@
 #include "storage/engine/pool_store.h"
 #include "storage/messages.h"
 #include "storage/pages/page_set.h"
+#include "storage/statements/statement_store.h"
 #include "zul1.h"
 
 namespace zul {
@@ -67,6 +68,7 @@ void endEngine(uintptr_t *header) {
     g.statementWorkIndex = -1;
 
     releaseState(*state);
+    releaseStatementStore(*state);
     const bool ownsArena = state->ownsHeaderArena != 0;
     header[ZUL_HEADER_ENGINE] = 0;
     if (g.currentState == state) g.currentState = nullptr;

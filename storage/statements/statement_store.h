@@ -1,0 +1,40 @@
+// The statements the engine keeps for the host's statement slots, and the
+// slots themselves: the host's store at word 8 of the engine header (see
+// zul1.h) holds connections x slots; the engine owns the parsed statement
+// of each slot and never trusts the slot's own mark to find it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "storage/statements/statement_descriptor.h"
+#include "zul1.h"
+
+namespace zul {
+
+struct EngineState;
+
+struct StatementStore {
+    std::map<const ZulStatementSlot *, std::unique_ptr<StmtDesc>> statements;
+    // What the next stored statement takes over: its cursor (-1 none) and
+    // whether it only counts.
+    int32_t pendingCursor = -1;
+    uint8_t pendingCount = 0;
+    // The record each cursor stands on; -1 before any row.
+    int32_t cursors[kCursorCount];
+
+    StatementStore();
+    StmtDesc *find(const ZulStatementSlot *slot);
+};
+
+// The state's statement store, made at its first use.
+StatementStore &statementStore(EngineState &state);
+// Frees the state's statements (the engine stops).
+void releaseStatementStore(EngineState &state);
+
+// Slot slot of connection connection of the host's store in link, or null
+// when the link has no store or a number is outside it.
+ZulStatementSlot *statementSlot(const uintptr_t *link, int32_t connection, int32_t slot);
+
+}  // namespace zul
