@@ -202,13 +202,10 @@ void BM_AddThroughPageStore(benchmark::State &state) {
     for (auto _ : state) {
         _DELSLV1("adds");
         const int32_t h = _SLV_INIT1("adds", 0);
-        {
-            // New pages come from the slot's arena, as they do for the exports.
-            zul::ActiveSlot active(*engine().state()->table, h);
-            for (std::size_t i = 0; i < kWords; ++i) {
-                if (direct(h, zul::pages::kOpFind, corpus().words[i].c_str()) != 1)
-                    benchmark::DoNotOptimize(direct(h, zul::pages::kOpAdd, prefixed[i].c_str()));
-            }
+        // New pages come from the slot's arena, which its page set carries.
+        for (std::size_t i = 0; i < kWords; ++i) {
+            if (direct(h, zul::pages::kOpFind, corpus().words[i].c_str()) != 1)
+                benchmark::DoNotOptimize(direct(h, zul::pages::kOpAdd, prefixed[i].c_str()));
         }
         state.PauseTiming();
         _SLV_END1(h);

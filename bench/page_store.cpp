@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"

@@ -19,14 +19,14 @@
 #include <fstream>
 #include <string>
 
-#include "storage/engine/codec_context.h"
+#include "storage/tables/codec_context.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/field_codecs.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/record_bits.h"
-#include "storage/engine/table_dictionary.h"
-#include "storage/engine/table_records.h"
-#include "storage/engine/value_text.h"
+#include "storage/tables/field_codecs.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/record_bits.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/tables/table_records.h"
+#include "storage/tables/value_text.h"
 #include "zul1.h"
 
 namespace {
@@ -72,9 +72,8 @@ std::string digits(uint32_t n, int count) {
 
 template <typename T>
 void characters(zul::FieldKind kind, T value, int16_t a, uint8_t *slot) {
-    zul::codecContext().slot = slot;
+    zul::CodecScope codec(slot);
     zul::codecsOf(kind).encodeCharacters(&value, a, 0);
-    zul::codecContext().slot = nullptr;
 }
 
 zul::FieldDateTime dateOf(int32_t r) {
@@ -159,7 +158,7 @@ void BM_LAdd(benchmark::State &state) {
             characters(zul::FieldKind::Long, nv, 30, n);
             const std::string word = std::string(reinterpret_cast<char *>(k)) + reinterpret_cast<char *>(n) +
                                      digits(static_cast<uint32_t>(r), 4);
-            if (zul::tableDispatch(*e.state, t.firstDictionary, 0, zul::pages::kOpAdd, word.c_str()) != 1) {
+            if (zul::tableDispatch(*e.state, t.firstDictionary, zul::pages::kOpAdd, word.c_str()) != 1) {
                 state.SkipWithError("key word refused");
                 return;
             }
@@ -171,7 +170,7 @@ void BM_LAdd(benchmark::State &state) {
 void BM_SAdd(benchmark::State &state) {
     Engine &e = engine();
     zul::Table &t = *e.org;
-    zul::TableDictionaries &dict = zul::tableDictionaries();
+    char word[zul::kSharedWordSize];
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         _InitPull(e.header, 10);
@@ -182,11 +181,10 @@ void BM_SAdd(benchmark::State &state) {
             characters(zul::FieldKind::Short, static_cast<int16_t>((r * 7) % 1000), 10, k);
             characters(zul::FieldKind::Date, dateOf(r), 0, d);
             characters(zul::FieldKind::Double, r * 0.25, 0, p);
-            std::snprintf(dict.word, sizeof dict.word, "%s%s%s%s", reinterpret_cast<char *>(k),
+            std::snprintf(word, sizeof word, "%s%s%s%s", reinterpret_cast<char *>(k),
                           reinterpret_cast<char *>(d), digits(static_cast<uint32_t>(r), 4).c_str(),
                           reinterpret_cast<char *>(p));
-            dict.selected = t.firstDictionary;
-            if (zul::addW(*e.state, 1, t) != 1) {
+            if (zul::addW(*e.state, t.firstDictionary, t, 1, word) != 1) {
                 state.SkipWithError("record word refused");
                 return;
             }
@@ -247,7 +245,7 @@ void BM_SDecode(benchmark::State &state) {
     for (auto _ : state) {
         char text[64];
         for (int32_t r = 1; r <= t.recordCount; ++r) {
-            if (zul::tableDispatch(*e.state, t.firstDictionary, 10, zul::pages::kOpTextByNumber, nullptr,
+            if (zul::tableDispatch(*e.state, t.firstDictionary, zul::pages::kOpTextByNumber, nullptr,
                                    static_cast<uint32_t>(r)) <= 0) {
                 state.SkipWithError("record word missing");
                 return;

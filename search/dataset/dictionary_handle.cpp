@@ -7,6 +7,9 @@
 namespace fyn {
 
 namespace {
+// Bytes of a slot name as GET_NAME writes it.
+constexpr std::size_t kSlotNameSize = 100;
+
 // A zero-terminated copy of a word for the engine; empty when it holds a zero
 // byte or does not fit a word buffer.
 std::optional<std::string> engineText(std::string_view text) {
@@ -19,6 +22,8 @@ Dict &Dict::operator=(Dict &&other) noexcept {
     if (this != &other) {
         close();
         handle_ = other.handle_;
+        engine_ = other.engine_;
+        name_ = std::move(other.name_);
         other.handle_ = -1;
     }
     return *this;
@@ -30,12 +35,28 @@ bool Dict::open(std::string_view name, int32_t mode) {
     if (n.find('\0') != std::string::npos) return false;
     int32_t h = _SLV_INIT1(n.c_str(), mode);
     handle_ = h >= 0 ? h : -1;
+    if (isOpen()) {
+        _GET_EG(&engine_);
+        name_ = std::move(n);
+    }
     return isOpen();
 }
 
+bool Dict::openedOnThisEngine() const {
+    void *engine = nullptr;
+    _GET_EG(&engine);
+    if (engine == nullptr || engine != engine_) return false;
+    char name[kSlotNameSize] = {};
+    GET_NAME(name, handle_);
+    name[kSlotNameSize - 1] = '\0';
+    return name_ == name;
+}
+
 void Dict::close() {
-    if (handle_ >= 0) _SLV_END1(handle_);
+    if (handle_ >= 0 && openedOnThisEngine()) _SLV_END1(handle_);
     handle_ = -1;
+    engine_ = nullptr;
+    name_.clear();
 }
 
 WordRange Dict::range(std::string_view prefix) const {

@@ -6,12 +6,19 @@
 // Dict therefore owns its handle, closes it once (at close() or at the end of
 // its life) and is -1 afterwards; every read on a Dict that did not open is a
 // no-op that reports "nothing".
+//
+// A handle lives no longer than the storage engine it was opened on: when
+// that engine has stopped (and perhaps started again, its slots holding
+// other dictionaries), the close drops the handle instead of ending whatever
+// now sits in the slot. The engine is known by its dictionary state and the
+// slot by the name it was opened under.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fyn {
 
@@ -39,13 +46,16 @@ public:
     ~Dict() { close(); }
     Dict(const Dict &) = delete;
     Dict &operator=(const Dict &) = delete;
-    Dict(Dict &&other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    Dict(Dict &&other) noexcept : handle_(other.handle_), engine_(other.engine_), name_(std::move(other.name_)) {
+        other.handle_ = -1;
+    }
     Dict &operator=(Dict &&other) noexcept;
 
     // Closes a dictionary already held, then opens; false when the engine
     // refused (the Dict then holds nothing).
     bool open(std::string_view name, int32_t mode);
     // Closes (a writable dictionary is written back); the handle becomes -1.
+    // A handle whose engine has stopped since the open is only dropped.
     void close();
 
     bool isOpen() const { return handle_ >= 0; }
@@ -64,7 +74,13 @@ public:
     int32_t addBulk(std::string_view word) const;  // _SLV_ADDM1
 
 private:
+    // True while the engine that opened the handle still runs and its slot
+    // still holds the name of the open.
+    bool openedOnThisEngine() const;
+
     int32_t handle_ = -1;
+    void *engine_ = nullptr;   // the dictionary state of the open
+    std::string name_;
 };
 
 // Selects the segment of caller-segmented dictionaries for the calls that

@@ -9,8 +9,8 @@
 #include "common/host_hooks.h"
 #include "common/system_files.h"
 #include "storage/dict/dictionary_file.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 
 namespace zul {

@@ -10,8 +10,8 @@
 #include "storage/dict/dictionary_folders.h"
 #include "storage/dict/dictionary_journal.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "zul1.h"
 
 namespace zul {

@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "storage/dict/dictionary_state.h"
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 #include "storage/pages/page_set.h"
 
 namespace zul {

@@ -8,8 +8,8 @@
 #include "storage/dict/dictionary_layer.h"
 #include "storage/dict/slot_dispatch.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "zul1.h"
 
 namespace {

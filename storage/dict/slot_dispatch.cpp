@@ -1,6 +1,5 @@
 #include "storage/dict/slot_dispatch.h"
 
-#include "storage/engine/engine_state.h"
 #include "storage/pages/page_cache.h"
 #include "storage/pages/page_format.h"
 
@@ -21,12 +20,6 @@ SlotContext &slotContext() {
     return context;
 }
 
-Arena *SlotContext::dictionaryArena(uint8_t slot) {
-    if (!table || slot >= kSlotCount) return nullptr;
-    Arena &arena = table->slots[slot].arena;
-    return arena.initialised() ? &arena : nullptr;
-}
-
 bool SlotContext::readPageData(const pages::PageSet &set, uint16_t, uint32_t offset, uint8_t *destination,
                                uint32_t size) {
     std::FILE *file = slotFile(set);
@@ -35,26 +28,10 @@ bool SlotContext::readPageData(const pages::PageSet &set, uint16_t, uint32_t off
     return std::fread(destination, 1, size, file) == size;
 }
 
-namespace {
-void setActive(uint8_t value) {
-    slotContext().activeDictionary = value;
-    if (EngineState *state = engineGlobals().currentState) state->activeDictionary = value;
-}
-}  // namespace
-
-ActiveSlot::ActiveSlot(DictTable &table, int32_t handle) {
-    slotContext().table = &table;
-    setActive(static_cast<uint8_t>(handle + 1));
-}
-
-ActiveSlot::~ActiveSlot() { setActive(0); }
-
 int32_t runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text, uint32_t number,
                   uint8_t **blockCell) {
-    static pages::DictRequest request;
-    ActiveSlot active(table, handle);
     uint32_t start = number;
-    request = pages::DictRequest{};
+    pages::DictRequest request;
     request.operation = operation;
     request.result = &start;
     request.text = text;
@@ -80,7 +57,6 @@ uint32_t workingRootWordCount(DictTable &table, int32_t handle) {
         return pages::get32(header + pages::kOffWordCount);
     // The caller chooses the segment: its own root page counts. A segment
     // that does not exist holds no word.
-    ActiveSlot active(table, handle);
     pages::PageCache cache(slot.pageSet, slotContext());
     const uint8_t *root = cache.fetchExisting(selector, 0);
     if (!root || pages::usedLength(root) < pages::kRootHead) return 0;

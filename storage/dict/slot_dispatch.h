@@ -1,11 +1,10 @@
 // Running page-store requests on the slot of a single dictionary.
 //
 // Every word operation on a slot names the slot's page set in the request
-// block and makes the slot the active dictionary for the duration of the
-// call, so that pages the page store allocates come from the slot's arena;
-// pages not yet in memory are read from the slot's open file. The request
-// block, the result block and the segment selector are module-wide: one
-// request runs at a time.
+// block; the set carries the slot's arena, so pages the page store
+// allocates come from it, and pages not yet in memory are read from the
+// slot's open file. The result block and the segment selector are
+// module-wide: one request runs at a time.
 #pragma once
 
 #include <cstddef>
@@ -26,26 +25,15 @@ inline pages::DictResult &dictResult() { return dictionaryEngine().result; }
 inline constexpr std::size_t kSharedWordBufferSize = 304;
 char *sharedWordBuffer();
 
-// What the page store reaches of the dictionary layer.
+// What the page store reaches of the dictionary layer: the pages a slot's
+// file still holds.
 class SlotContext : public pages::PageStoreContext {
 public:
-    DictTable *table = nullptr;
-
-    Arena *dictionaryArena(uint8_t slot) override;
     bool readPageData(const pages::PageSet &set, uint16_t segment, uint32_t offset, uint8_t *destination,
                       uint32_t size) override;
 };
 
 SlotContext &slotContext();
-
-// Makes handle the active dictionary until the end of the scope.
-class ActiveSlot {
-public:
-    ActiveSlot(DictTable &table, int32_t handle);
-    ~ActiveSlot();
-    ActiveSlot(const ActiveSlot &) = delete;
-    ActiveSlot &operator=(const ActiveSlot &) = delete;
-};
 
 // One request on the slot of handle (which must be open). number is the word
 // number of the reads by number and the block restores; blockCell points at

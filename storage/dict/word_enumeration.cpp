@@ -13,8 +13,8 @@
 
 #include "storage/dict/slot_dispatch.h"
 #include "storage/dict/word_operation_support.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 #include "zul1.h"
 

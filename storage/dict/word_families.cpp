@@ -13,7 +13,7 @@
 #include "storage/dict/dictionary_journal.h"
 #include "storage/dict/slot_dispatch.h"
 #include "storage/dict/word_operation_support.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 #include "zul1.h"
 

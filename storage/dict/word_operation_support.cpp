@@ -5,8 +5,8 @@
 #include "common/code_pages.h"
 #include "storage/dict/slot_dispatch.h"
 #include "storage/dict/word_recoding.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "zul1.h"
 
 namespace zul {

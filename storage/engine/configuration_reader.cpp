@@ -9,8 +9,8 @@
 
 #include "storage/engine/config_lines.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 
 namespace zul {
 namespace {

@@ -17,9 +17,9 @@
 #include "storage/dict/dictionary_state.h"
 #include "storage/engine/configuration_reader.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/pool_store.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/pool_store.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_set.h"
 #include "storage/statements/statement_store.h"
 #include "zul1.h"
@@ -63,9 +63,12 @@ void endEngine(uintptr_t *header) {
     EngineState *state = engineStateOf(header);
     if (!state) return;
     EngineGlobals &g = engineGlobals();
-    std::free(g.statementWork);
-    g.statementWork = nullptr;
-    g.statementWorkIndex = -1;
+    // The work buffer stays while another engine still runs.
+    if (--g.runningEngines == 0) {
+        std::free(g.statementWork);
+        g.statementWork = nullptr;
+        g.statementWorkIndex = -1;
+    }
 
     releaseState(*state);
     releaseStatementStore(*state);
@@ -123,6 +126,7 @@ bool startEngine(uintptr_t *header, const char *pattern) {
     auto *state = new (memory) EngineState();
     state->ownsHeaderArena = ownsArena ? 1 : 0;
     header[ZUL_HEADER_ENGINE] = reinterpret_cast<uintptr_t>(state);
+    ++g.runningEngines;
     g.currentHeader = header;
     g.currentState = state;
     if (header == g.systemHeader) state->dictionaryState = g.systemDictionaryState;

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "storage/engine/arena.h"
-#include "storage/engine/field_definition.h"
-#include "storage/engine/pool_value_list.h"
-#include "storage/engine/table_descriptor.h"
+#include "storage/base/arena.h"
+#include "storage/tables/field_definition.h"
+#include "storage/tables/pool_value_list.h"
+#include "storage/tables/table_descriptor.h"
 
 namespace zul {
 
@@ -91,7 +91,6 @@ struct EngineState {
     uint16_t pageHintSeed;
     int32_t statementWord;
     DictionaryState *dictionaryState;
-    uint8_t activeDictionary;          // handle + 1, 0 for the table dictionaries
 
     // The engine made the header arena itself (the caller left word 22 at 0)
     // and gives it back at _ENDzul.
@@ -109,8 +108,11 @@ struct EngineGlobals {
     EngineState *currentState = nullptr;
     uintptr_t *systemHeader = nullptr;       // made by INIT_SYST
     DictionaryState *systemDictionaryState = nullptr;
-    char *statementWork = nullptr;           // kStatementWorkSize bytes while started
+    // kStatementWorkSize bytes while some engine runs: every running engine
+    // shares it, and the last one to stop frees it.
+    char *statementWork = nullptr;
     int32_t statementWorkIndex = -1;
+    int32_t runningEngines = 0;              // headers with an engine state
 };
 
 EngineGlobals &engineGlobals();

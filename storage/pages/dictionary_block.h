@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 #include "storage/pages/page_set.h"
 
 namespace zul::pages {

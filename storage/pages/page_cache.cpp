@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/host_hooks.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 
 namespace zul::pages {
@@ -23,7 +23,7 @@ void initPageSet(PageSet &set, Arena &arena, int16_t capacity, bool readOnly, in
     set.segmentCapacity = capacity;
     set.readOnly = readOnly ? 1 : 0;
     set.file = file;
-    set.ownArena = &arena;
+    set.arena = &arena;
     set.lastPage = arena.make<int16_t>(capacity);
     set.pages = arena.make<uint8_t **>(capacity);
     set.parentSegment = arena.make<uint16_t>(capacity);
@@ -31,16 +31,7 @@ void initPageSet(PageSet &set, Arena &arena, int16_t capacity, bool readOnly, in
     set.pageSlots = arena.make<uint16_t>(capacity);
 }
 
-Arena *PageCache::arena() {
-    Arena *a = nullptr;
-    if (ctx_.activeDictionary != 0)
-        a = ctx_.dictionaryArena(static_cast<uint8_t>(ctx_.activeDictionary - 1));
-    else if (set_.file == kMemoryOnly)
-        a = set_.ownArena;
-    else
-        a = ctx_.tablePoolArena(ctx_.currentTablePool);
-    return a != nullptr ? a : set_.ownArena;
-}
+Arena *PageCache::arena() { return set_.arena != nullptr && set_.arena->initialised() ? set_.arena : nullptr; }
 
 bool PageCache::growPageTable(uint16_t segment, int needed) {
     if (needed <= set_.pageSlots[segment]) return true;

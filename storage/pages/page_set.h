@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 
 namespace zul::pages {
 
@@ -20,15 +20,7 @@ public:
     // Segment of the last page fetch: a segment created by a fetch takes it as
     // its parent.
     uint16_t lastFetchSegment = 0;
-    // Number of the active dictionary plus one, 0 when none.
-    uint8_t activeDictionary = 0;
-    // Number of the current table pool.
-    uint8_t currentTablePool = 0;
 
-    // The arena of an open dictionary (its slot number), or null.
-    virtual Arena *dictionaryArena(uint8_t /*slot*/) { return nullptr; }
-    // The arena of a table pool, or null.
-    virtual Arena *tablePoolArena(uint8_t /*pool*/) { return nullptr; }
     // Reads size data bytes of a page that lives in the set's file at the
     // given offset. False when it could not be read.
     virtual bool readPageData(const PageSet & /*set*/, uint16_t /*segment*/, uint32_t /*offset*/,
@@ -42,7 +34,9 @@ public:
 inline constexpr intptr_t kNoFile = 0;
 inline constexpr intptr_t kMemoryOnly = 1;
 
-// One open dictionary. Tables are carved from the set's arena.
+// One open dictionary. Its tables and pages are carved from the arena that
+// owns it (a slot's, a pool's, a memory-only set's), named where the set is
+// made; the set is as long-lived as that arena.
 struct PageSet {
     int16_t segmentCount = 0;
     // Per segment: index of the last page (page count - 1).
@@ -60,14 +54,14 @@ struct PageSet {
     int16_t segmentCapacity = 0;
     // Per segment: slots of its page table.
     uint16_t *pageSlots = nullptr;
-    // Arena of a memory-only set, and the fallback for every other one.
-    Arena *ownArena = nullptr;
+    // The arena that owns the set: every page the cache adds comes from it.
+    Arena *arena = nullptr;
 
     bool hasFile() const { return file != kNoFile && file != kMemoryOnly; }
 };
 
-// Makes the tables of an empty set for capacity segments from the arena
-// (which also becomes the set's own arena).
+// Makes the tables of an empty set for capacity segments from the arena,
+// which becomes the arena that owns the set.
 void initPageSet(PageSet &set, Arena &arena, int16_t capacity, bool readOnly, intptr_t file);
 
 }  // namespace zul::pages

@@ -164,3 +164,34 @@ TEST_F(DataSetLookups, RecordWordsRestoredFromTheirSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handle kept across a stop and a new start of the engine is dropped at its
+// close: the dictionary that now sits in the same slot stays open.
+TEST_F(DataSetLookups, HandlesOfAStoppedEngineAreDroppedAtTheirClose) {
+    makeDictionary("_fyni", {"A"_cp866});
+    makeDictionary("other", {"B"_cp866});
+    fyn::DataSetState &s = fyn::dataSetState();
+    ASSERT_TRUE(s.dictionaries.index.open("_fyni", fyn::kOpenReadOnly));
+    const int32_t slot = s.dictionaries.index.handle();
+
+    STOP_SYST();
+    ASSERT_NE(INIT_SYST(".\\"), 0u);
+    _SET_PRNT(base().c_str());
+    fyn::Dict other("other", fyn::kOpenReadOnly);
+    ASSERT_EQ(other.handle(), slot);
+
+    s.dictionaries.index.close();
+    EXPECT_FALSE(s.dictionaries.index.isOpen());
+    int32_t h = -1;
+    EXPECT_EQ(GET_NUMB("other", &h), 1);
+    EXPECT_EQ(h, slot);
+    EXPECT_EQ(other.find("B"_cp866), 1);
+
+    // While the engine runs, the close ends the dictionary as before.
+    other.close();
+    EXPECT_EQ(GET_NUMB("other", &h), -1);
+}
+
+}  // namespace

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "dictionary_fixture.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 
 namespace zul::test {
 namespace {

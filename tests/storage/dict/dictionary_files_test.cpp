@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "dictionary_fixture.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 
 namespace zul::test {
 namespace {

@@ -20,7 +20,7 @@
 #include "storage/dict/dictionary_table.h"
 #include "storage/pages/word_coding.h"
 #include "support/message_recorder.h"
-#include "../engine/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zul1.h"
 
 namespace zul::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "storage/engine/config_lines.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "storage/engine/configuration_reader.h"
 #include "common/host_hooks.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 
 namespace msg = zul::msg;
 using zul::EngineState;

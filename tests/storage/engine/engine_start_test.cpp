@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/host_hooks.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "storage/dict/dictionary_state.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 
 namespace msg = zul::msg;
 using zul::Arena;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_cache.h"

@@ -1,8 +1,8 @@
-#include "storage/engine/pool_store.h"
+#include "storage/tables/pool_store.h"
 
 #include <cstring>
 
-#include "storage/engine/codec_context.h"
+#include "storage/tables/codec_context.h"
 #include "storage/engine/engine_state.h"
 #include "storage/pages/page_format.h"
 #include "storage/pages/page_set.h"

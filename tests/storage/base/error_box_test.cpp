@@ -5,8 +5,8 @@
 
 #include "common/code_page_display.h"
 #include "common/host_hooks.h"
-#include "storage/engine/error_box.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "support/message_recorder.h"
 
 namespace {

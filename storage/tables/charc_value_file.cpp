@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "common/little_endian.h"
-#include "storage/engine/codec_context.h"
-#include "storage/engine/field_codecs.h"
-#include "storage/engine/value_text.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/field_codecs.h"
+#include "storage/tables/value_text.h"
 
 using dbe::get32;
 using dbe::put32;

@@ -22,12 +22,12 @@
 
 #include "common/system_files.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/pool_exports.h"
-#include "storage/engine/pool_file.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/table_dictionary.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/pool_exports.h"
+#include "storage/tables/pool_file.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
 #include "zul1.h"
 
@@ -99,7 +99,7 @@ void dumpDictionaries(EngineState &state, int32_t pool, const char *list, std::F
         if (d < poolEndPageSet(state, pool)) {
             std::fprintf(out, "====================== SLV%ld =====================\n", n);
             for (uint32_t number = 1;; ++number) {
-                if (tableDispatch(state, static_cast<int32_t>(d), pool, pages::kOpTextByNumber, nullptr, number) <= 0)
+                if (tableDispatch(state, static_cast<int32_t>(d), pages::kOpTextByNumber, nullptr, number) <= 0)
                     break;
                 std::fprintf(out, "%s\n", tableResult().resultText);
             }

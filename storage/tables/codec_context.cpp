@@ -1,4 +1,4 @@
-#include "storage/engine/codec_context.h"
+#include "storage/tables/codec_context.h"
 
 namespace zul {
 

@@ -1,4 +1,4 @@
-#include "storage/engine/buffered_stream.h"
+#include "storage/base/buffered_stream.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "storage/engine/value_text.h"
+#include "storage/tables/value_text.h"
 
 #include <array>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "storage/dict/word_recoding.h"
-#include "storage/engine/codec_context.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/messages.h"
+#include "storage/tables/codec_context.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/base/messages.h"
 
 namespace zul {
 namespace {
@@ -93,11 +93,11 @@ int32_t decodeFieldText(FieldCodec decoder, const TableField &field, const uint8
     // writes its whole value.
     std::array<uint8_t, kDecodeWorkSize> work;
     std::memset(work.data(), 0, kClearedWorkHead);
-    CodecContext &codec = codecContext();
-    uint8_t *savedSlot = codec.slot;
-    codec.slot = const_cast<uint8_t *>(slotBytes);
-    const int32_t done = decoder ? decoder(work.data(), field.a, field.b) : 0;
-    codec.slot = savedSlot;
+    int32_t done = 0;
+    {
+        CodecScope codec(const_cast<uint8_t *>(slotBytes));
+        done = decoder ? decoder(work.data(), field.a, field.b) : 0;
+    }
     if (done == 0) {
         ErrorBox(msg::kFieldUnpackFailed, msg::kGetZnpznCaption);
         return 0;

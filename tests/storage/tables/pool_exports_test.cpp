@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "field_values.h"
 #include "table_layer_fixture.h"
 #include "zul1.h"
@@ -46,7 +47,7 @@ protected:
         ASSERT_EQ(_InitPull(header, 0), 0);
         std::FILE *values = std::fopen(dataFile("POOL0b").c_str(), "w+b");
         ASSERT_NE(values, nullptr);
-        zul::codecContext().charcFile = values;
+        std::optional<zul::CodecScope> codec(std::in_place, nullptr, values, uint8_t{1});
         Table &f = table("FIR");
         for (int r = 0; r < fir; ++r) {
             uint8_t *rec = zul::AddRecord(*state, f);
@@ -88,7 +89,7 @@ protected:
             ASSERT_EQ(zul::storeFieldValue(rec, field(t, "NAME"), name), 1);
             ASSERT_EQ(zul::storeFieldValue(rec, field(t, "KODO"), &kodo), 1);
         }
-        zul::codecContext().charcFile = nullptr;
+        codec.reset();
         std::fclose(values);
     }
 
@@ -103,15 +104,14 @@ protected:
         for (int y = -60; y < 10; y += 7) ASSERT_EQ(addWord(d0, 10, entryKey(0) + characterForm(FieldKind::Date, date(y, 2, 3))), 1);
         for (const char *text : kTexts) ASSERT_EQ(addWord(d0, 10, entryKey(2) + txtForm(text)), 1);
         Table &org = table("ORG");
-        zul::TableDictionaries &t = zul::tableDictionaries();
+        char word[zul::kSharedWordSize];
         for (int r = 0; r < records; ++r) {
             const int kodo = r % kodoValues;
             const std::string rn = digits(static_cast<uint32_t>(r), 4);
             const std::string all = digits(static_cast<uint32_t>(kodo), 2) + digits(static_cast<uint32_t>(r % 7), 1) +
                                     characterForm(FieldKind::Double, r * 0.25 - 3) + rn;
-            t.selected = org.firstDictionary;
-            std::snprintf(t.word, sizeof t.word, "%s", all.c_str());
-            ASSERT_EQ(zul::addW(*state, 0, org), 1);
+            std::snprintf(word, sizeof word, "%s", all.c_str());
+            ASSERT_EQ(zul::addW(*state, org.firstDictionary, org, 0, word), 1);
             ASSERT_EQ(addWord(org.firstDictionary + 1, 10, digits(static_cast<uint32_t>(kodo), 2) + rn), 1);
         }
     }
@@ -181,16 +181,16 @@ TEST_F(PoolTest, ModelLRoundTripKeepsCountsRecordsWordsAndValues) {
     EXPECT_EQ(fieldText(code(zul::tableRecord(s, 0), field(s, "TIMS")), "TIMS", "SEC"), "12.34.56");
 
     // Group one is read-only.
-    zul::tableDictionaries().selected = f.firstDictionary;
-    std::snprintf(zul::tableDictionaries().word, zul::kSharedWordSize, "%s", "\x81\x82");
-    EXPECT_EQ(zul::addW(*state, 0, f), -1);
+    char word[zul::kSharedWordSize] = "\x81\x82";
+    EXPECT_EQ(zul::addW(*state, f.firstDictionary, f, 0, word), -1);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, msg::kReadOnlyDictionary);
     EXPECT_EQ(messages.last().caption, msg::kAddWCaption);
 
     // Freeing the pool closes its value file: the CHARC codecs keep no
-    // pointer to it, and a text asked for then is refused.
-    ASSERT_EQ(zul::codecContext().charcFile, state->poolFiles[0]);
+    // pointer to it (the field exports name it only for their own call),
+    // and a text asked for then is refused.
+    ASSERT_EQ(zul::codecContext().charcFile, nullptr);
     const int32_t nameCode = code(zul::tableRecord(t, 0), field(t, "NAME"));
     ASSERT_EQ(_FreePull(header, 0), 0);
     EXPECT_EQ(zul::codecContext().charcFile, nullptr);

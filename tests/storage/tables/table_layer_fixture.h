@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "storage/engine/codec_context.h"
-#include "storage/engine/field_codecs.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/record_bits.h"
-#include "storage/engine/table_dictionary.h"
-#include "storage/engine/table_records.h"
+#include "support/engine_fixture.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/field_codecs.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/record_bits.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/tables/table_records.h"
 #include "storage/pages/dictionary_request.h"
 
 namespace zul::test {
 
 inline const std::string &tableLayerConfiguration() {
-    static const std::string text = sourceFile("tests/storage/engine/fixtures/table_layer_zul_arx.ini");
+    static const std::string text = sourceFile("tests/storage/tables/fixtures/table_layer_zul_arx.ini");
     return text;
 }
 
@@ -33,9 +33,8 @@ inline const std::string &tableLayerConfiguration() {
 template <typename T>
 std::string characterForm(FieldKind kind, T value, int16_t a = 0, int16_t b = 0) {
     uint8_t slot[kCodecSlotSize] = {};
-    codecContext().slot = slot;
+    CodecScope codec(slot);
     const int32_t done = codecsOf(kind).encodeCharacters(&value, a, b);
-    codecContext().slot = nullptr;
     EXPECT_EQ(done, 1);
     return reinterpret_cast<const char *>(slot);
 }
@@ -81,7 +80,7 @@ protected:
     std::vector<std::string> words(int32_t d, int32_t pool) {
         std::vector<std::string> out;
         for (uint32_t n = 1;; ++n) {
-            if (tableDispatch(*state, d, pool, pages::kOpTextByNumber, nullptr, n) <= 0) break;
+            if (tableDispatch(*state, d, pages::kOpTextByNumber, nullptr, n) <= 0) break;
             out.emplace_back(tableResult().resultText);
         }
         return out;
@@ -95,7 +94,7 @@ protected:
     }
     // Adds a word to page set d without counting it for a table.
     int32_t addWord(int32_t d, int32_t pool, const std::string &word) {
-        return tableDispatch(*state, d, pool, pages::kOpAdd, word.c_str());
+        return tableDispatch(*state, d, pages::kOpAdd, word.c_str());
     }
     // The bytes of every record of a model "L" table.
     std::vector<std::string> records(Table &t) {

@@ -1,12 +1,12 @@
-#include "storage/engine/field_codecs.h"
+#include "storage/tables/field_codecs.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "common/host_hooks.h"
 #include "common/little_endian.h"
-#include "storage/engine/codec_context.h"
-#include "storage/messages.h"
+#include "storage/tables/codec_context.h"
+#include "storage/base/messages.h"
 
 using dbe::get16;
 using dbe::get32;

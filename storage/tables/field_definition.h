@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "storage/engine/field_codecs.h"
+#include "storage/tables/field_codecs.h"
 
 namespace zul {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "storage/engine/arena.h"
-#include "storage/messages.h"
+#include "storage/base/arena.h"
+#include "storage/base/messages.h"
 #include "support/message_recorder.h"
 
 using zul::Arena;

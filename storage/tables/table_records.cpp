@@ -1,16 +1,16 @@
-#include "storage/engine/table_records.h"
+#include "storage/tables/table_records.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "storage/engine/codec_context.h"
+#include "storage/tables/codec_context.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/table_dictionary.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/table_dictionary.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "zul1.h"
 
 namespace zul {
@@ -128,9 +128,7 @@ ZUL_API int32_t _GetZnField(int32_t value, const char *fieldName, char *out, con
     if (f < 0) return 0;
     const zul::TableField &field = *table->fields[f];
     const int32_t pool = table->pool;
-    zul::CodecContext &codec = zul::codecContext();
-    codec.charcFile = state->poolFiles[pool];
-    codec.charcCount = table->charcCount;
+    zul::CodecScope codec(nullptr, state->poolFiles[pool], table->charcCount);
 
     if (field.isReference) {
         std::snprintf(out, ZUL_VALUE_TEXT_SIZE, "%ld", static_cast<long>(value));
@@ -144,7 +142,7 @@ ZUL_API int32_t _GetZnField(int32_t value, const char *fieldName, char *out, con
             // dictionary, under the entry's key.
             if (state->poolEmpty[pool] || value < 0) return 0;
             const auto number = static_cast<uint32_t>(list->firstNumbers[entry]) + static_cast<uint32_t>(value);
-            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), pool, zul::pages::kOpTextByNumber,
+            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), zul::pages::kOpTextByNumber,
                                    nullptr, number) <= 0)
                 return 0;
             char key[3];
@@ -204,11 +202,11 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
                 // for the key.
                 std::string start(prefix, ::strnlen(prefix, zul::kValueTextSize - 1));
                 uint8_t coded[zul::kCodecSlotSize] = {};
-                zul::CodecContext &codec = zul::codecContext();
-                uint8_t *savedSlot = codec.slot;
-                codec.slot = coded;
-                const int32_t done = field.codecs.encodeCharacters(start.data(), field.a, field.b);
-                codec.slot = savedSlot;
+                int32_t done = 0;
+                {
+                    zul::CodecScope codec(coded);
+                    done = field.codecs.encodeCharacters(start.data(), field.a, field.b);
+                }
                 const std::size_t n = ::strnlen(reinterpret_cast<const char *>(coded), sizeof coded);
                 if (done != 1 || static_cast<int32_t>(n) + zul::kKeyLength > zul::kDispatcherTextSize - 1) {
                     zul::resetIteration(*state);
@@ -216,7 +214,7 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
                 }
                 std::memcpy(text + zul::kKeyLength, coded, n);
             }
-            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), pool, zul::pages::kOpRange, text) != 1) {
+            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), zul::pages::kOpRange, text) != 1) {
                 zul::resetIteration(*state);
                 return 0;
             }
@@ -234,7 +232,7 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
         }
         const auto number = static_cast<uint32_t>(it[zul::kFirstNumber] + it[zul::kOffset]);
         ++it[zul::kOffset];
-        if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, iterationPool), iterationPool,
+        if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, iterationPool),
                                zul::pages::kOpTextByNumber, nullptr, number) <= 0) {
             zul::resetIteration(*state);
             return 0;
@@ -242,8 +240,7 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
         uint8_t coded[zul::kCodecSlotSize] = {};
         zul::copyOut(zul::tableResult().resultText + zul::kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
         const zul::TableField &field = *table.fields[it[zul::kFieldIndex]];
-        zul::codecContext().charcFile = state->poolFiles[iterationPool];
-        zul::codecContext().charcCount = table.charcCount;
+        zul::CodecScope codec(nullptr, state->poolFiles[iterationPool], table.charcCount);
         if (!zul::GetZNPZN(coded, out, ZUL_VALUE_TEXT_SIZE, field)) {
             zul::resetIteration(*state);
             return 0;
@@ -257,20 +254,12 @@ ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const 
 
 ZUL_API int32_t _KodrDouble(double value, char *out) {
     if (!out) return 0;
-    zul::CodecContext &codec = zul::codecContext();
-    uint8_t *saved = codec.slot;
-    codec.slot = reinterpret_cast<uint8_t *>(out);
-    const int32_t done = zul::codecsOf(zul::FieldKind::Double).encodeCharacters(&value, 0, 0);
-    codec.slot = saved;
-    return done;
+    zul::CodecScope codec(reinterpret_cast<uint8_t *>(out));
+    return zul::codecsOf(zul::FieldKind::Double).encodeCharacters(&value, 0, 0);
 }
 
 ZUL_API int32_t _UncdrDouble(double *out, const char *text) {
     if (!out || !text) return 0;
-    zul::CodecContext &codec = zul::codecContext();
-    uint8_t *saved = codec.slot;
-    codec.slot = reinterpret_cast<uint8_t *>(const_cast<char *>(text));
-    const int32_t done = zul::codecsOf(zul::FieldKind::Double).decodeCharacters(out, 0, 0);
-    codec.slot = saved;
-    return done;
+    zul::CodecScope codec(reinterpret_cast<uint8_t *>(const_cast<char *>(text)));
+    return zul::codecsOf(zul::FieldKind::Double).decodeCharacters(out, 0, 0);
 }

@@ -1,10 +1,10 @@
-#include "storage/engine/record_bits.h"
+#include "storage/tables/record_bits.h"
 
 #include <cstring>
 
-#include "storage/engine/codec_context.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/engine/value_text.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/tables/value_text.h"
 
 namespace zul {
 namespace {
@@ -47,12 +47,10 @@ void readBits(const uint8_t *record, int32_t bit, uint8_t *target, int32_t width
 int32_t storeFieldValue(uint8_t *record, const TableField &field, const void *value) {
     if (field.firstWidth <= 0 || field.firstWidth > kPackedFormSize * 8) return 0;
     uint8_t packed[kCodecSlotSize] = {};
-    CodecContext &codec = codecContext();
-    uint8_t *saved = codec.slot;
-    codec.slot = packed;
-    const int32_t done = field.codecs.encodePacked(const_cast<void *>(value), field.a, field.b);
-    codec.slot = saved;
-    if (done == 0) return 0;
+    {
+        CodecScope codec(packed);
+        if (field.codecs.encodePacked(const_cast<void *>(value), field.a, field.b) == 0) return 0;
+    }
     writeBits(record, fieldBit(field), packed, field.firstWidth);
     return 1;
 }

@@ -11,7 +11,7 @@
 
 #include "storage/engine/engine_state.h"
 #include "support/message_recorder.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "zul1.h"
 
 namespace zul::test {

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "storage/engine/codec_context.h"
-#include "storage/engine/field_codecs.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/field_codecs.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "field_values.h"
 #include "support/message_recorder.h"
 #include "zul1.h"
@@ -34,10 +35,8 @@ using Bytes = std::vector<uint8_t>;
 int32_t run(FieldKind kind, int which, void *value, uint8_t *slot, int16_t a = 0, int16_t b = 0) {
     const zul::FieldCodecs c = zul::codecsOf(kind);
     const zul::FieldCodec codecs[4] = {c.encodePacked, c.decodePacked, c.encodeCharacters, c.decodeCharacters};
-    zul::codecContext().slot = slot;
-    const int32_t r = codecs[which](value, a, b);
-    zul::codecContext().slot = nullptr;
-    return r;
+    zul::CodecScope codec(slot);
+    return codecs[which](value, a, b);
 }
 enum { kEncodePacked, kDecodePacked, kEncodeChars, kDecodeChars };
 
@@ -368,7 +367,7 @@ TEST(FieldCodecs, TxtCharactersDropBlanksAndShortenToTheMaximum) {
 TEST(FieldCodecs, CharcTextsLiveInTheValueFile) {
     std::FILE *file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    zul::codecContext().charcFile = file;
+    std::optional<zul::CodecScope> values(std::in_place, nullptr, file, uint8_t{1});
     uint8_t slot[zul::kCodecSlotSize] = {};
     char ab[] = "AB  ";
     ASSERT_EQ(run(FieldKind::Charc, kEncodePacked, ab, slot), 1);
@@ -400,7 +399,7 @@ TEST(FieldCodecs, CharcTextsLiveInTheValueFile) {
         }
     }
     // Without a value file nothing is stored or read.
-    zul::codecContext().charcFile = nullptr;
+    values.reset();
     std::fclose(file);
     EXPECT_EQ(run(FieldKind::Charc, kEncodePacked, xyz, slot), 0);
     std::memset(slot, 0, 4);

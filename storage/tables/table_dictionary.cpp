@@ -1,4 +1,4 @@
-#include "storage/engine/table_dictionary.h"
+#include "storage/tables/table_dictionary.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 
 namespace zul {
 namespace {
@@ -18,14 +18,6 @@ namespace {
 constexpr uint8_t kShowWordShift = 0x40;
 
 }  // namespace
-
-Arena *TablePageContext::tablePoolArena(uint8_t pool) {
-    EngineState *state = engineGlobals().currentState;
-    if (!state) return nullptr;
-    if (pool == kSetArenaPool) return state->setArena.initialised() ? &state->setArena : nullptr;
-    if (pool >= kPoolCount || !state->poolArenas[pool].initialised()) return nullptr;
-    return &state->poolArenas[pool];
-}
 
 bool TablePageContext::readPageData(const pages::PageSet &set, uint16_t, uint32_t offset, uint8_t *destination,
                                     uint32_t size) {
@@ -42,39 +34,41 @@ TableDictionaries &tableDictionaries() {
     return services;
 }
 
-int32_t tableDispatch(EngineState &state, int32_t pageSet, int32_t pool, uint16_t operation, const char *text,
+namespace {
+bool hasPageSet(const EngineState &state, int32_t pageSet) {
+    return state.pageSets && pageSet >= 0 && pageSet < state.pageSetCount;
+}
+}  // namespace
+
+int32_t tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, const char *text,
                       uint32_t number) {
     TableDictionaries &t = tableDictionaries();
-    if (!state.pageSets || pageSet < 0 || pageSet >= state.pageSetCount || pool < 0 || pool > kSetArenaPool)
-        return -2;
+    if (!hasPageSet(state, pageSet)) return pages::kFailed;
     pages::DictRequest request;
     request.operation = operation;
     request.text = text;
     request.result = &number;
     request.pageSet = &state.pageSets[pageSet];
-    t.context.activeDictionary = 0;
-    t.context.currentTablePool = static_cast<uint8_t>(pool);
     return pages::dispatch(t.engine, request, t.context);
 }
 
 const pages::DictResult &tableResult() { return tableDictionaries().engine.result; }
 
-int32_t addW(EngineState &state, int32_t mode, Table &table) {
-    TableDictionaries &t = tableDictionaries();
-    const int32_t d = t.selected;
-    if (!state.pageSets || d < 0 || d >= state.pageSetCount) return -1;
+int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, char *word) {
+    const int32_t d = pageSet;
+    if (!hasPageSet(state, d) || !word) return -1;
     if (state.pageSets[d].readOnly) {
         ErrorBox(msg::kReadOnlyDictionary, msg::kAddWCaption);
         return -1;
     }
     if (mode != 1) {
-        const int32_t found = tableDispatch(state, d, table.pool, pages::kOpFind, t.word);
+        const int32_t found = tableDispatch(state, d, pages::kOpFind, word);
         if (found == 1) return mode == 4 ? 0 : 1;
         if (found == -2) return -2;
         if (mode == 3) {
             char text[kValueTextSize];
             if (!state.currentField ||
-                !GetZNPZN(reinterpret_cast<const uint8_t *>(t.word + 2), text, sizeof text, *state.currentField))
+                !GetZNPZN(reinterpret_cast<const uint8_t *>(word + 2), text, sizeof text, *state.currentField))
                 return 0;
             ErrorBox(formatMessage(msg::kNewFieldValue, state.currentFieldName, text), msg::kAddWCaption);
         }
@@ -85,37 +79,35 @@ int32_t addW(EngineState &state, int32_t mode, Table &table) {
         ErrorBox(formatMessage(msg::kRecordCounterFull, table.name), msg::kAddWCaption);
         return -1;
     }
-    const int32_t added = tableDispatch(state, d, table.pool, pages::kOpAdd, t.word);
+    const int32_t added = tableDispatch(state, d, pages::kOpAdd, word);
     if (added == 1) {
         ++table.recordCount;
         return 1;
     }
     if (added == pages::kPresent) return 1;
-    for (char *c = t.word; *c != '\0' && c < t.word + kSharedWordSize - 1; ++c)
+    for (char *c = word; *c != '\0' && c < word + kSharedWordSize - 1; ++c)
         *c = static_cast<char>(static_cast<uint8_t>(*c) + kShowWordShift);
     char caption[64];
     std::snprintf(caption, sizeof caption, msg::kAddWordFailedCaption, static_cast<int>(d));
-    ErrorBox(t.word, caption);
+    ErrorBox(word, caption);
     return -1;
 }
 
-bool readWordByNumber(EngineState &state, int32_t pool, uint32_t number) {
-    TableDictionaries &t = tableDictionaries();
-    const int32_t r = tableDispatch(state, t.selected, pool, pages::kOpTextByNumber, nullptr, number);
+bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char *word) {
+    const int32_t r = word ? tableDispatch(state, pageSet, pages::kOpTextByNumber, nullptr, number) : -1;
     if (r > 0) {
         const char *text = tableResult().resultText;
         const std::size_t n = ::strnlen(text, kSharedWordSize - 1);
-        std::memcpy(t.word, text, n);
-        t.word[n] = '\0';
+        std::memcpy(word, text, n);
+        word[n] = '\0';
         return true;
     }
     ErrorBox(formatMessage(msg::kTableWordNumber, static_cast<long>(number)), msg::kTableRestoreWordCaption);
     return false;
 }
 
-int32_t prefixRange(EngineState &state, int32_t pool, uint32_t &first, uint32_t &last) {
-    TableDictionaries &t = tableDictionaries();
-    const int32_t r = tableDispatch(state, t.selected, pool, pages::kOpRange, t.word);
+int32_t prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last) {
+    const int32_t r = tableDispatch(state, pageSet, pages::kOpRange, prefix);
     first = tableResult().number;
     last = tableResult().secondNumber;
     return r;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/buffered_stream.h"
-#include "temp_folder.h"
+#include "storage/base/buffered_stream.h"
+#include "support/temp_folder.h"
 
 using zul::BufferedStream;
 

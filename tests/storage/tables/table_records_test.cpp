@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/engine/error_box.h"
-#include "storage/engine/value_text.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/value_text.h"
+#include "storage/base/messages.h"
 #include "field_values.h"
 #include "table_layer_fixture.h"
 #include "zul1.h"
@@ -37,10 +37,13 @@ protected:
         }
         return out;
     }
-    void select(int32_t d, const std::string &word) {
-        zul::tableDictionaries().selected = d;
-        std::snprintf(zul::tableDictionaries().word, zul::kSharedWordSize, "%s", word.c_str());
+    // The page set and word of the next dictionary service.
+    void select(int32_t d, const std::string &text) {
+        selected = d;
+        std::snprintf(word, sizeof word, "%s", text.c_str());
     }
+    int32_t selected = -1;
+    char word[zul::kSharedWordSize] = {};
     std::vector<std::string> iterate(int32_t pool, const char *name, const char *prefix = "") {
         std::vector<std::string> out;
         char text[ZUL_VALUE_TEXT_SIZE];
@@ -160,7 +163,7 @@ TEST_F(TableRecordsTest, AddModes) {
     ASSERT_EQ(_InitPull(header, 10), 0);
     Table &org = table("ORG");
     const int32_t d = org.firstDictionary + 1;
-    const std::string word = digits(3, 2) + digits(1, 4);
+    const std::string text = digits(3, 2) + digits(1, 4);
     struct Step {
         int32_t mode;
         int32_t result;
@@ -170,16 +173,16 @@ TEST_F(TableRecordsTest, AddModes) {
     const Step steps[] = {{0, 1, 1}, {0, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 0, 1}, {1, 1, 1}};
     for (const Step &s : steps) {
         SCOPED_TRACE(s.mode);
-        select(d, word);
-        EXPECT_EQ(zul::addW(*state, s.mode, org), s.result);
+        select(d, text);
+        EXPECT_EQ(zul::addW(*state, selected, org, s.mode, word), s.result);
         EXPECT_EQ(org.recordCount, s.count);
     }
-    EXPECT_EQ(words(d, 10), std::vector<std::string>{word});
+    EXPECT_EQ(words(d, 10), std::vector<std::string>{text});
     select(d, digits(4, 2) + digits(2, 4));
-    EXPECT_EQ(zul::addW(*state, 4, org), 1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 4, word), 1);
     EXPECT_EQ(org.recordCount, 2);
     select(d, digits(5, 2) + digits(3, 4));
-    EXPECT_EQ(zul::addW(*state, 1, org), 1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 1, word), 1);
     EXPECT_EQ(org.recordCount, 3);
     EXPECT_EQ(messages.count(), 0u);
 }
@@ -191,17 +194,17 @@ TEST_F(TableRecordsTest, AddAnnouncesANewValueInMode3) {
     state->currentField = org.fields[fieldIndex(org, "KODO")];
     std::snprintf(state->currentFieldName, sizeof state->currentFieldName, "%s", "KODO");
     select(d0, entryKey(1) + characterForm(FieldKind::Short, int16_t{42}, 10));
-    EXPECT_EQ(zul::addW(*state, 3, org), 1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 3, word), 1);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, zul::test::formatted(msg::kNewFieldValue, "KODO", "42"));
     EXPECT_EQ(messages.last().caption, msg::kAddWCaption);
     // Present now: no message.
     select(d0, entryKey(1) + characterForm(FieldKind::Short, int16_t{42}, 10));
-    EXPECT_EQ(zul::addW(*state, 3, org), 1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 3, word), 1);
     EXPECT_EQ(messages.count(), 1u);
     // A value that does not decode is not added.
     select(d0, entryKey(1) + "\x80");
-    EXPECT_EQ(zul::addW(*state, 3, org), 0);
+    EXPECT_EQ(zul::addW(*state, selected, org, 3, word), 0);
     EXPECT_EQ(messages.last().text, msg::kFieldUnpackFailed);
     EXPECT_EQ(words(d0, 10).size(), 1u);
     // A long field name and value are cut to the message buffer.
@@ -209,7 +212,7 @@ TEST_F(TableRecordsTest, AddAnnouncesANewValueInMode3) {
     state->currentFieldName[sizeof state->currentFieldName - 1] = '\0';
     state->currentField = org.fields[fieldIndex(org, "TEXT")];
     select(d0, entryKey(2) + txtForm(std::string(100, 'A'), 200));
-    EXPECT_EQ(zul::addW(*state, 3, org), 1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 3, word), 1);
     EXPECT_EQ(messages.last().text.size(), zul::kMessageBufferSize - 1);
 }
 
@@ -220,7 +223,7 @@ TEST_F(TableRecordsTest, AddRefusals) {
     // A read-only dictionary.
     state->pageSets[d].readOnly = 1;
     select(d, digits(1, 6));
-    EXPECT_EQ(zul::addW(*state, 0, org), -1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 0, word), -1);
     EXPECT_EQ(messages.last().text, msg::kReadOnlyDictionary);
     EXPECT_EQ(messages.last().caption, msg::kAddWCaption);
     state->pageSets[d].readOnly = 0;
@@ -228,7 +231,7 @@ TEST_F(TableRecordsTest, AddRefusals) {
     // A full record counter.
     org.recordCount = INT32_MAX;
     select(d, digits(1, 6));
-    EXPECT_EQ(zul::addW(*state, 0, org), -1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 0, word), -1);
     EXPECT_EQ(messages.last().caption, msg::kAddWCaption);
     EXPECT_EQ(messages.last().text, zul::test::formatted(msg::kRecordCounterFull, "ORG"));
     EXPECT_EQ(org.recordCount, INT32_MAX);
@@ -236,14 +239,14 @@ TEST_F(TableRecordsTest, AddRefusals) {
     // A word the dictionary cannot take: shown with its bytes raised by 0x40.
     messages.clear();
     select(d, "\x81\x7F");
-    EXPECT_EQ(zul::addW(*state, 1, org), -1);
+    EXPECT_EQ(zul::addW(*state, selected, org, 1, word), -1);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, "\xC1\xBF");
     EXPECT_EQ(messages.last().caption, zul::test::formatted(msg::kAddWordFailedCaption, d));
     EXPECT_EQ(org.recordCount, 0);
     // No such page set.
-    zul::tableDictionaries().selected = state->pageSetCount;
-    EXPECT_EQ(zul::addW(*state, 0, org), -1);
+    selected = state->pageSetCount;
+    EXPECT_EQ(zul::addW(*state, selected, org, 0, word), -1);
 }
 
 TEST_F(TableRecordsTest, ReadByNumberAndPrefixRange) {
@@ -253,12 +256,12 @@ TEST_F(TableRecordsTest, ReadByNumberAndPrefixRange) {
     ASSERT_EQ(addWord(d0, 10, entryKey(2) + digits(1, 1)), 1);
     select(d0, entryKey(1));
     uint32_t first = 0, last = 0;
-    EXPECT_EQ(zul::prefixRange(*state, 10, first, last), 1);
+    EXPECT_EQ(zul::prefixRange(*state, selected, word, first, last), 1);
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(last, 5u);
-    EXPECT_TRUE(zul::readWordByNumber(*state, 10, 6));
-    EXPECT_EQ(std::string(zul::tableDictionaries().word), entryKey(2) + digits(1, 1));
-    EXPECT_FALSE(zul::readWordByNumber(*state, 10, 7));
+    EXPECT_TRUE(zul::readWordByNumber(*state, selected, 6, word));
+    EXPECT_EQ(std::string(word), entryKey(2) + digits(1, 1));
+    EXPECT_FALSE(zul::readWordByNumber(*state, selected, 7, word));
     EXPECT_EQ(messages.last().text, "N 7");
     EXPECT_EQ(messages.last().caption, msg::kTableRestoreWordCaption);
 }

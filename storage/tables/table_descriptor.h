@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "storage/engine/field_codecs.h"
+#include "storage/tables/field_codecs.h"
 
 namespace zul {
 

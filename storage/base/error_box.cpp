@@ -1,4 +1,4 @@
-#include "storage/engine/error_box.h"
+#include "storage/base/error_box.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "storage/engine/field_codecs.h"
+#include "storage/tables/field_codecs.h"
 
 namespace zul {
 

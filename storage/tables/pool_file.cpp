@@ -1,13 +1,13 @@
-#include "storage/engine/pool_file.h"
+#include "storage/tables/pool_file.h"
 
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "storage/engine/buffered_stream.h"
+#include "storage/base/buffered_stream.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/pool_store.h"
-#include "storage/engine/table_dictionary.h"
+#include "storage/tables/pool_store.h"
+#include "storage/tables/table_dictionary.h"
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/page_format.h"
 
@@ -197,8 +197,6 @@ bool writePageSet(EngineState &state, int32_t pool, int32_t d, PoolFileWriter &o
     if (d < 0 || d >= state.pageSetCount) return false;
     pages::PageSet &set = state.pageSets[d];
     TableDictionaries &t = tableDictionaries();
-    t.context.activeDictionary = 0;
-    t.context.currentTablePool = static_cast<uint8_t>(pool);
     std::vector<uint8_t> block;
     // A set that was never given tables is an empty dictionary: one segment
     // of one empty page.
@@ -255,7 +253,7 @@ void valueCodeWidths(EngineState &state, int32_t pool) {
     for (int32_t j = 0; j < list->count; ++j) {
         const char key[3] = {static_cast<char>(kEntryKeyBase + j / kEntryKeyDigit),
                              static_cast<char>(kEntryKeyBase + j % kEntryKeyDigit), 0};
-        const int32_t r = tableDispatch(state, d, pool, pages::kOpRange, key);
+        const int32_t r = tableDispatch(state, d, pages::kOpRange, key);
         if (r == 1) {
             const pages::DictResult &result = tableResult();
             list->firstNumbers[j] = static_cast<int32_t>(result.number);

@@ -1,10 +1,10 @@
-#include "storage/engine/arena.h"
+#include "storage/base/arena.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "common/host_hooks.h"
-#include "storage/messages.h"
+#include "storage/base/messages.h"
 
 namespace zul {
 namespace {

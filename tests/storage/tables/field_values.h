@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/engine/codec_context.h"
-#include "storage/engine/field_codecs.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/field_codecs.h"
 
 namespace zul::test {
 
@@ -31,9 +31,8 @@ inline FieldDateTime timeOfDay(int h, int m, int s) {
 // The TXT character form of text for a field of parameter A = a.
 inline std::string txtForm(const std::string &text, int16_t a = 60) {
     uint8_t slot[kCodecSlotSize] = {};
-    codecContext().slot = slot;
+    CodecScope codec(slot);
     EXPECT_EQ(codecsOf(FieldKind::Txt).encodeCharacters(const_cast<char *>(text.c_str()), a, 0), 1);
-    codecContext().slot = nullptr;
     return reinterpret_cast<const char *>(slot);
 }
 

@@ -9,11 +9,11 @@
 
 #include "common/system_files.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/pool_exports.h"
-#include "storage/engine/pool_file.h"
-#include "storage/engine/pool_store.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/pool_exports.h"
+#include "storage/tables/pool_file.h"
+#include "storage/tables/pool_store.h"
+#include "storage/base/messages.h"
 #include "zul1.h"
 
 namespace zul {
