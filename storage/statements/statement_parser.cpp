@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/engine/table_records.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/tables/table_records.h"
+#include "storage/base/messages.h"
 #include "storage/statements/statement_plan.h"
 
 namespace zul {

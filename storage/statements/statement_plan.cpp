@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "storage/engine/engine_state.h"
-#include "storage/engine/error_box.h"
-#include "storage/engine/record_bits.h"
-#include "storage/messages.h"
+#include "storage/base/error_box.h"
+#include "storage/tables/record_bits.h"
+#include "storage/base/messages.h"
 #include "storage/statements/statement_values.h"
 
 namespace zul {

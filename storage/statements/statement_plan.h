@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/engine/table_descriptor.h"
+#include "storage/tables/table_descriptor.h"
 #include "storage/statements/statement_descriptor.h"
 
 namespace zul {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "storage/engine/table_descriptor.h"
+#include "storage/tables/table_descriptor.h"
 
 namespace zul {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/engine/codec_context.h"
-#include "storage/engine/field_codecs.h"
+#include "storage/tables/codec_context.h"
+#include "storage/tables/field_codecs.h"
 
 namespace zul {
 

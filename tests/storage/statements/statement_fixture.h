@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "storage/engine/engine_fixture.h"
-#include "storage/engine/table_records.h"
+#include "support/engine_fixture.h"
+#include "storage/tables/table_records.h"
 
 namespace zul::test {
 

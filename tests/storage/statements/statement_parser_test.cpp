@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "statement_fixture.h"
-#include "storage/engine/table_descriptor.h"
-#include "storage/messages.h"
+#include "storage/tables/table_descriptor.h"
+#include "storage/base/messages.h"
 #include "storage/statements/statement_parser.h"
 
 namespace zul::test {
