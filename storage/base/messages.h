@@ -129,5 +129,6 @@ inline const char *const kUpdateSmallModel = "UPDATE: small-модель"_cp1251
 inline const char *const kRunUpdateCaption = "RUNupdate"_cp1251;
 inline const char *const kInsertCaption = "RUNinsert"_cp1251;
 inline const char *const kNoLoadRun = "Нет открытого файла загрузки пула %d"_cp1251;
+inline const char *const kTableWordNotAdded = "Ошибка при пополнении словаря таблицы %s"_cp1251;
 
 }  // namespace zul::msg

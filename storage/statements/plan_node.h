@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zul {
@@ -39,6 +40,15 @@ struct FieldPosition {
     int32_t position;
 };
 
+// The value a residual condition compares with, made when its level
+// starts: the stored code, or the text for a CHARC field.
+struct ResidualValue {
+    bool valid = false;   // false: the value is none of the field's, no record matches
+    int32_t code = 0;
+    std::vector<uint8_t> packed;
+    std::string text;
+};
+
 struct PlanNode {
     int32_t index = -1;                       // key slot chosen; -1: scan
     std::vector<FieldPosition> keyFields;     // field -> value slot, in key order
@@ -46,15 +56,16 @@ struct PlanNode {
     std::vector<FieldCondition> residuals;    // tested on every candidate
     int32_t recordNumberSlot = -1;            // a scan of only the record this slot names
 
-    // Run state.
+    // Run state, made anew each time the level starts.
+    std::vector<ResidualValue> residualValues;
     std::vector<uint8_t> block;               // words of the range, read a block at a time
-    uint32_t blockOffset = 0;                 // next word in the block
-    uint32_t wordsInBlock = 0;
+    uint32_t blockOffset = 0;                 // byte of the next word in the block
+    uint32_t wordsLeftInBlock = 0;
     uint32_t nextNumber = 0;                  // next word number of the range still to read
     uint32_t lastNumber = 0;                  // last word number of the range
     int32_t nextRecord = 0;                   // scan: next record
+    int32_t lastRecord = -1;                  // scan: last record
     int32_t currentRecord = -1;
-    bool started = false;
     bool exhausted = false;
 };
 
