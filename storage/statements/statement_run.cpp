@@ -376,7 +376,14 @@ int32_t fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, cons
             ++desc.count;
             continue;
         }
-        if (desc.cursor >= 0) store.cursors[desc.cursor] = r;
+        if (desc.cursor >= 0) {
+            StatementStore::CursorRow &row = store.cursors[desc.cursor];
+            row = StatementStore::CursorRow{};
+            for (int32_t i = 0; i < desc.tableCount; ++i) {
+                row.tables[i] = desc.tables[i];
+                row.records[i] = desc.plan[static_cast<std::size_t>(i)].currentRecord;
+            }
+        }
         desc.level = level;
         return kFetchRow;
     }
@@ -458,7 +465,8 @@ int32_t runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, con
     // The records to change, all found before any changes.
     std::vector<int32_t> records;
     if (desc.cursor >= 0) {
-        const int32_t r = store.cursors[desc.cursor];
+        // The record of the update's own table in the cursor's row.
+        const int32_t r = store.cursors[desc.cursor].recordOf(&table);
         if (r < 0 || r >= table.recordCount) return kRunFailedReported;
         records.push_back(r);
     } else {

@@ -4,8 +4,10 @@
 
 namespace zul {
 
-StatementStore::StatementStore() {
-    for (int32_t &c : cursors) c = -1;
+int32_t StatementStore::CursorRow::recordOf(const Table *table) const {
+    for (int32_t i = 0; i < kMaxStatementTables; ++i)
+        if (table && tables[i] == table) return records[i];
+    return -1;
 }
 
 StmtDesc *StatementStore::find(const ZulStatementSlot *slot) {

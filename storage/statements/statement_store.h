@@ -21,10 +21,16 @@ struct StatementStore {
     // whether it only counts.
     int32_t pendingCursor = -1;
     uint8_t pendingCount = 0;
-    // The record each cursor stands on; -1 before any row.
-    int32_t cursors[kCursorCount];
+    // The row each cursor stands on: the record of each table of the
+    // select's last delivered row (tables null before any row).
+    struct CursorRow {
+        const Table *tables[kMaxStatementTables] = {};
+        int32_t records[kMaxStatementTables] = {};
+        // The record of table in the row, or -1.
+        int32_t recordOf(const Table *table) const;
+    };
+    CursorRow cursors[kCursorCount];
 
-    StatementStore();
     StmtDesc *find(const ZulStatementSlot *slot);
 };
 

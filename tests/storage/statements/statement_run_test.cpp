@@ -209,6 +209,25 @@ TEST_F(RunTest, UpdateThroughACursor) {
     EXPECT_EQ(select("select ORGNOMR from ORG where ORGKODO=?", 1, {"1"}).size(), 4u);
 }
 
+// A cursor of a join stands on a record of every table of the row: an
+// update takes the record of its own table, not the innermost table's.
+TEST_F(RunTest, UpdateThroughTheCursorOfAJoin) {
+    fillOrg(6);
+    for (const char *n : {"105", "102", "104"}) ASSERT_EQ(host.insert(kInsertAdr, {n, "7"}), 1);
+    _setCursorZUL(header, 1, 1, 1);
+    ASSERT_EQ(host.save("select ORGNOMR, ADRSUMM from ORG, ADR where ORGKODO=? AND ORGNOMR=ADRNOMR", kSelect), 0);
+    host.input(0, "0");
+    ASSERT_EQ(_ZULGetData(0, 0, nullptr, 0, 0, ZUL_FETCH_STEP, header, 0, kSelect), 3);
+    ASSERT_EQ(host.outputText(0), "102");
+    ASSERT_EQ(host.save("update ORG set ORGKODO=? where current of TUMBAR 1", kUpdate), 0);
+    host.input(0, "1");
+    EXPECT_EQ(host.exec(kUpdate), 1);
+    EXPECT_EQ(select("select ORGNOMR from ORG where ORGKODO=?", 1, {"0"}), (Rows{{"105"}}));
+    // A table the cursor's row does not hold: nothing is updated.
+    ASSERT_EQ(host.save("update EMP set EMPKODO=? where current of TUMBAR 1", kUpdate), 0);
+    EXPECT_EQ(host.exec(kUpdate), 2);
+}
+
 TEST_F(RunTest, RefusedInsertsLeaveTheTableUnchanged) {
     fillOrg(3);
     Table &org = *table("ORG");
