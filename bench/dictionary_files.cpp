@@ -172,8 +172,10 @@ int32_t residentHandle() {
 
 // The same requests as the exports make, straight to the page store on the
 // slot's page set.
-int32_t direct(int32_t h, uint16_t operation, const char *text, uint32_t number = 0, uint8_t **block = nullptr) {
+int32_t direct(int32_t h, uint16_t operation, const char *text, uint32_t number = 0, uint8_t **block = nullptr,
+               uint32_t blockLimit = zul::pages::kDefaultBlockLimit) {
     zul::pages::DictRequest request;
+    request.blockLimit = blockLimit;
     request.operation = operation;
     request.text = text;
     request.result = &number;
@@ -345,9 +347,8 @@ void BM_EnumerationPageStore(benchmark::State &state) {
         while (next <= kWords) {
             block[0] = static_cast<uint8_t>(zul::kEnumerationCapacity & 0xFF);
             block[1] = static_cast<uint8_t>(zul::kEnumerationCapacity >> 8);
-            zul::dictionaryEngine().blockLimit = zul::kEnumerationBlockWords;
             uint8_t *cell = block;
-            if (direct(h, zul::pages::kOpBlockRestore, nullptr, next, &cell) <= 0) break;
+            if (direct(h, zul::pages::kOpBlockRestore, nullptr, next, &cell, zul::kEnumerationBlockWords) <= 0) break;
             for (const char *t = reinterpret_cast<const char *>(block + 2); *t; t += std::strlen(t) + 1) {
                 char buffer[256];
                 std::memcpy(buffer, t, std::strlen(t) + 1);

@@ -96,6 +96,7 @@ struct Store {
     PageSet set;
     PageStoreContext ctx;
     std::unique_ptr<DictionaryEngine> engine = std::make_unique<DictionaryEngine>();
+    uint32_t blockLimit = zul::pages::kDefaultBlockLimit;
     Store() {
         arena.init(100000);
         initPageSet(set, arena, kWritableSegmentCapacity, false, kMemoryOnly);
@@ -106,6 +107,7 @@ struct Store {
         rq.operation = op;
         rq.text = text;
         rq.result = &number;
+        rq.blockLimit = blockLimit;
         rq.pageSet = &set;
         uint8_t *cell = block;
         rq.blockCell = &cell;
@@ -259,7 +261,7 @@ constexpr uint32_t kBlockWords = 100;
 
 void BM_PageStoreBlockRestore(benchmark::State &state) {
     Store &s = builtStore();
-    s.engine->blockLimit = kBlockWords;
+    s.blockLimit = kBlockWords;
     std::vector<uint8_t> block(10242);
     put16(block.data(), 10240);
     const auto o = order();

@@ -7,10 +7,13 @@
 #include "storage/base/messages.h"
 
 namespace zul {
+
+void showLowMemory() { dbe::showMessage(msg::kLowMemory, msg::kLowMemoryCaption, dbe::kStylePlain); }
+
 namespace {
 
 [[noreturn]] void lowMemory() {
-    dbe::showMessage(msg::kLowMemory, msg::kLowMemoryCaption, dbe::kStylePlain);
+    showLowMemory();
     throw OutOfMemory{};
 }
 

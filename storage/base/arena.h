@@ -26,6 +26,9 @@ namespace zul {
 // Thrown when an arena cannot give memory (after the message was shown).
 struct OutOfMemory {};
 
+// Shows the low-memory message.
+void showLowMemory();
+
 class Arena {
 public:
     // Bytes of one chunk: the largest block the old heap handed out cheaply.

@@ -6,13 +6,12 @@
 #include "common/system_files.h"
 #include "storage/dict/dictionary_folders.h"
 #include "storage/dict/dictionary_layer.h"
-#include "zul1.h"
 
-namespace {
+namespace zul {
 
-int32_t existsIn(const zul::DictionaryState *state, const char *base) {
+int32_t dictionaryFileExists(const DictionaryState *state, const char *baseFolder, const char *base) {
     if (!state) return 0;
-    const auto fileName = zul::dictionaryFileName(*state, base);
+    const auto fileName = dictionaryFileName(*state, baseFolder, base);
     if (!fileName) return 0;
     std::FILE *file = dbe::openFile(*fileName, "rb");
     if (!file) return 0;
@@ -20,34 +19,23 @@ int32_t existsIn(const zul::DictionaryState *state, const char *base) {
     return 1;
 }
 
-}  // namespace
-
-ZUL_API int32_t _DWSLVYes(const char *base, void *dictionaryState) {
-    return existsIn(static_cast<const zul::DictionaryState *>(dictionaryState), base);
-}
-
-ZUL_API int32_t SLV_YES(const char *base) { return existsIn(zul::moduleDictionaryState(), base); }
-
-ZUL_API int32_t _SLV_YES1(const char *base) { return SLV_YES(base); }
-
-ZUL_API int32_t DELSLV(const char *base) {
-    const zul::DictionaryState *state = zul::moduleDictionaryState();
+int32_t removeDictionaryFile(const DictionaryState *state, const char *baseFolder, const char *base) {
     if (!state) return -1;
-    const auto fileName = zul::dictionaryFileName(*state, base);
+    const auto fileName = dictionaryFileName(*state, baseFolder, base);
     if (!fileName) return -1;
     return dbe::removeFile(*fileName) ? 0 : -1;
 }
 
-ZUL_API int32_t _DELSLV1(const char *base) { return DELSLV(base); }
-
 // Both names are taken in the folder of the old name. The rename replaces a
 // file of the new name in one step, so a missing old file leaves it alone.
-ZUL_API int32_t RENSLV(const char *oldBase, const char *newBase) {
-    const zul::DictionaryState *state = zul::moduleDictionaryState();
+int32_t renameDictionaryFile(const DictionaryState *state, const char *baseFolder, const char *oldBase,
+                             const char *newBase) {
     if (!state || !oldBase) return -1;
-    const auto from = zul::dictionaryFileName(*state, oldBase);
-    const auto to = zul::dictionaryFileName(*state, newBase, oldBase);
+    const auto from = dictionaryFileName(*state, baseFolder, oldBase);
+    const auto to = dictionaryFileName(*state, baseFolder, newBase, oldBase);
     if (!from || !to) return -1;
     if (!dbe::fileExists(*from)) return -1;
     return dbe::renameFile(*from, *to) ? 0 : -1;
 }
+
+}  // namespace zul

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "storage/base/error_box.h"
+#include "storage/base/messages.h"
 #include "storage/dict/dictionary_table.h"
 #include "storage/engine/engine_state.h"
 
 namespace zul {
 
 namespace {
-char ownBaseFolder[kBaseFolderSize] = {};
-
 static_assert(kBaseFolderSize == static_cast<std::size_t>(kDataFolderSize));
 
 std::optional<std::string> joined(const char *folder, std::size_t folderLength, const char *name,
@@ -24,21 +24,27 @@ std::optional<std::string> joined(const char *folder, std::size_t folderLength, 
 }
 }  // namespace
 
-char *baseFolder() {
-    EngineState *state = engineGlobals().currentState;
-    return state ? state->dataFolder : ownBaseFolder;
+bool setBaseFolder(char *field, const char *folder) {
+    const std::size_t length = ::strnlen(folder, kBaseFolderSize);
+    if (length >= kBaseFolderSize) {
+        // Shown cut to the message buffer; the old folder stays.
+        ErrorBox(formatMessage(msg::kBaseFolderTooLong, folder), msg::kSetPrntCaption);
+        return false;
+    }
+    std::memcpy(field, folder, length + 1);
+    return true;
 }
 
 bool baseNameFits(const char *base) { return base && ::strnlen(base, kBaseNameSize) < kBaseNameSize; }
 
-const char *folderFor(const DictionaryState &state, const char *base) {
-    return base[0] == '5' ? state.systemFolder : baseFolder();
+const char *folderFor(const DictionaryState &state, const char *baseFolder, const char *base) {
+    return base[0] == '5' ? state.systemFolder : baseFolder;
 }
 
-std::optional<std::string> dictionaryFileName(const DictionaryState &state, const char *base,
-                                              const char *folderOf) {
+std::optional<std::string> dictionaryFileName(const DictionaryState &state, const char *baseFolder,
+                                              const char *base, const char *folderOf) {
     if (!baseNameFits(base)) return std::nullopt;
-    const char *folder = folderFor(state, folderOf ? folderOf : base);
+    const char *folder = folderFor(state, baseFolder, folderOf ? folderOf : base);
     // An unterminated folder field is as long as its field: refused below.
     const std::size_t size = folder == state.systemFolder ? kSystemFolderSize : kBaseFolderSize;
     return joined(folder, ::strnlen(folder, size), base, kDictionaryExtension);

@@ -20,21 +20,22 @@ namespace zul {
 inline constexpr std::size_t kBaseFolderSize = 80;
 inline constexpr const char *kDictionaryExtension = ".ADM";
 
-// The base folder: the data folder of the current engine state, or, while no
-// engine is started, a field of the dictionary layer's own.
-char *baseFolder();
+// Replaces the base folder field (kBaseFolderSize bytes) by folder: false,
+// with a message, when folder is too long (the field keeps its folder).
+bool setBaseFolder(char *field, const char *folder);
 
 // True when base is a usable base name: not null, at most 99 characters.
 bool baseNameFits(const char *base);
 
-// The folder of a base name by the rule above (base must not be null).
-const char *folderFor(const DictionaryState &state, const char *base);
+// The folder of a base name by the rule above (base must not be null), with
+// baseFolder the base folder in force.
+const char *folderFor(const DictionaryState &state, const char *baseFolder, const char *base);
 
 // Folder (by the rule above, applied to folderOf, which is base unless
 // given) + base + extension, or nothing when the base name does not fit or
 // the whole name would reach 200 bytes.
-std::optional<std::string> dictionaryFileName(const DictionaryState &state, const char *base,
-                                              const char *folderOf = nullptr);
+std::optional<std::string> dictionaryFileName(const DictionaryState &state, const char *baseFolder,
+                                              const char *base, const char *folderOf = nullptr);
 
 // System folder + name, or nothing when it would reach 200 bytes.
 std::optional<std::string> systemFileName(const DictionaryState &state, const char *name);

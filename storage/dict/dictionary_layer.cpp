@@ -9,10 +9,8 @@
 #include "storage/dict/dictionary_file.h"
 #include "storage/dict/dictionary_folders.h"
 #include "storage/dict/dictionary_journal.h"
-#include "storage/engine/engine_state.h"
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
-#include "zul1.h"
 
 namespace zul {
 
@@ -28,14 +26,12 @@ void freeSlot(DictSlot &slot) {
 
 }  // namespace
 
-DictionaryState *moduleDictionaryState() { return engineGlobals().systemDictionaryState; }
-
-int32_t openDictionary(DictionaryState *state, const char *base, int32_t mode) {
+int32_t openDictionary(DictionaryState *state, const char *baseFolder, const char *base, int32_t mode) {
     DictTable *table = tableOf(state);
     if (!table || !baseNameFits(base)) return -2;
     for (const DictSlot &slot : table->slots)
         if (slot.isOpen() && std::strcmp(slot.name, base) == 0) return -1;
-    const auto fileName = dictionaryFileName(*state, base);
+    const auto fileName = dictionaryFileName(*state, baseFolder, base);
     if (!fileName || base[0] == '\0') return -2;
 
     int32_t handle = 0;
@@ -45,14 +41,15 @@ int32_t openDictionary(DictionaryState *state, const char *base, int32_t mode) {
 
     const bool readOnly = mode != 0;
     LoadResult loaded = LoadResult::Damaged;
+    // A slot whose load ran out of memory is freed again: the open attached
+    // nothing.
     try {
         slot.arena.init(kSlotArenaCapacity);
         loaded = loadDictionaryFile(slot.pageSet, slot.arena, *fileName, readOnly,
                                     mode == 1 && state->nonEmptyCheck != 0, base);
-    } catch (const OutOfMemory &) {
-        loaded = LoadResult::Damaged;
-    } catch (const std::bad_alloc &) {
-        loaded = LoadResult::Damaged;
+    } catch (...) {
+        freeSlot(slot);
+        throw;
     }
     if (loaded == LoadResult::Damaged || (readOnly && loaded == LoadResult::NoFile)) {
         freeSlot(slot);
@@ -63,15 +60,17 @@ int32_t openDictionary(DictionaryState *state, const char *base, int32_t mode) {
     return handle;
 }
 
-void closeDictionary(DictionaryState *state, int32_t handle) {
+void closeDictionary(DictionaryState *state, const char *baseFolder, int32_t handle) {
     DictTable *table = tableOf(state);
     DictSlot *slot = openSlot(table, handle);
     if (!slot) return;
     if (!slot->pageSet.readOnly) {
         // The folder is the one in force now: a _SET_PRNT since the open
         // moves the saved file.
+        // A save that ran out of memory fails like any other: the old file
+        // stays, and the slot is freed all the same.
         bool saved = false;
-        if (const auto fileName = dictionaryFileName(*state, slot->name)) {
+        if (const auto fileName = dictionaryFileName(*state, baseFolder, slot->name)) {
             try {
                 saved = saveDictionaryFile(slot->pageSet, *fileName);
             } catch (...) {
@@ -80,40 +79,42 @@ void closeDictionary(DictionaryState *state, int32_t handle) {
         }
         if (!saved) ErrorBox(slot->name, msg::kSaveDictionaryCaption);
     }
-    if (table->enumeration.handle == handle) table->enumeration.count = -1;
+    if (table->enumeration.handle == handle) table->enumeration.cursor.stop();
     freeSlot(*slot);
 }
 
-}  // namespace zul
-
-ZUL_API void _DWInitD(void *dictionaryState) {
-    auto *state = static_cast<zul::DictionaryState *>(dictionaryState);
+void startDictionaryLayer(DictionaryState *state) {
     if (!state || state->table) return;
-    state->table = new (std::nothrow) zul::DictTable();
-    if (!state->table) dbe::showMessage(zul::msg::kLowMemory, zul::msg::kLowMemoryCaption, dbe::kStylePlain);
+    state->table = new (std::nothrow) DictTable();
+    if (!state->table) showLowMemory();
 }
 
-ZUL_API void _DWEndD(void *dictionaryState) {
-    auto *state = static_cast<zul::DictionaryState *>(dictionaryState);
-    zul::DictTable *table = zul::tableOf(state);
+void endDictionaryLayer(DictionaryState *state, const char *baseFolder) {
+    DictTable *table = tableOf(state);
     if (!table) return;
-    for (int32_t h = 0; h < zul::kSlotCount; ++h) zul::closeDictionary(state, h);
-    zul::closeJournal(*table);
+    for (int32_t h = 0; h < kSlotCount; ++h) closeDictionary(state, baseFolder, h);
+    closeJournal(*table);
     delete table;
     state->table = nullptr;
 }
 
-ZUL_API int32_t _DWSLVinit(const char *base, int32_t mode, void *dictionaryState) {
-    try {
-        return zul::openDictionary(static_cast<zul::DictionaryState *>(dictionaryState), base, mode);
-    } catch (...) {
-        return -2;
-    }
+void slotName(DictionaryState *state, char *buffer, int32_t handle) {
+    DictSlot *slot = openSlot(tableOf(state), handle);
+    if (!slot || !buffer) return;
+    std::memcpy(buffer, slot->name, std::strlen(slot->name) + 1);
 }
 
-ZUL_API void _DWSLVend(int32_t handle, void *dictionaryState) {
-    try {
-        zul::closeDictionary(static_cast<zul::DictionaryState *>(dictionaryState), handle);
-    } catch (...) {
+int32_t slotOfName(DictionaryState *state, const char *base, int32_t *handle) {
+    DictTable *table = tableOf(state);
+    if (!table || !base) return -1;
+    for (int32_t i = 0; i < kSlotCount; ++i) {
+        const DictSlot &slot = table->slots[i];
+        if (slot.isOpen() && std::strcmp(slot.name, base) == 0) {
+            if (handle) *handle = i;
+            return static_cast<int8_t>(slot.pageSet.readOnly);
+        }
     }
+    return -1;
 }
+
+}  // namespace zul

@@ -16,6 +16,7 @@
 
 #include "storage/dict/dictionary_state.h"
 #include "storage/base/arena.h"
+#include "storage/pages/block_range_cursor.h"
 #include "storage/pages/page_set.h"
 
 namespace zul {
@@ -45,16 +46,17 @@ struct DictSlot {
     bool isOpen() const { return name[0] != '\0'; }
 };
 
-// The enumeration of the words of a prefix, one word per call.
+// The enumeration of the words of a prefix, one word per call: a block-range
+// cursor over the table's block.
 struct Enumeration {
+    Enumeration() = default;
+    Enumeration(const Enumeration &) = delete;
+    Enumeration &operator=(const Enumeration &) = delete;
+
     // The capacity (u16), then the texts, each zero-terminated, the block
     // ended by an empty text.
     uint8_t block[2 + kEnumerationCapacity] = {};
-    int32_t index = 0;          // texts of the block already delivered
-    const char *cursor = nullptr;
-    int32_t count = -1;         // texts in the block; -1: none in progress
-    int32_t next = 0;           // number of the first word of the next block
-    int32_t remaining = 0;      // words of the range not yet fetched
+    pages::BlockRangeCursor cursor{block, kEnumerationCapacity, kEnumerationBlockWords};
     int32_t handle = -1;        // the dictionary the range belongs to
 };
 

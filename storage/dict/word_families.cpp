@@ -10,12 +10,13 @@
 // journal is a log of requests.
 #include <cstring>
 
+#include "storage/dict/word_families.h"
+
 #include "storage/dict/dictionary_journal.h"
 #include "storage/dict/slot_dispatch.h"
 #include "storage/dict/word_operation_support.h"
 #include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
-#include "zul1.h"
 
 namespace zul {
 
@@ -40,9 +41,24 @@ constexpr AddMember kAdd866{"ADD1 ", true, kOpAdd, 0x01, false};
 constexpr AddMember kAdd1251{"ADD2 ", true, kOpAdd, 0x02, false};
 constexpr AddMember kAddBulk866{"ADD1 ", true, kOpBulkAdd, 0x01, false};
 
+const AddMember &memberOf(PlainAdd add) {
+    switch (add) {
+        case PlainAdd::Bulk: return kAddBulk;
+        case PlainAdd::BulkUnasked: return kAddBulkUnasked;
+        case PlainAdd::Cp866: return kAdd866;
+        case PlainAdd::Cp1251: return kAdd1251;
+        case PlainAdd::Bulk866: return kAddBulk866;
+        case PlainAdd::Asked: break;
+    }
+    return kAdd;
+}
+
+}  // namespace
+
 // The common sequence of the adds. The word is converted in place only for
 // the message of a failed add.
-int32_t addWord(void *state, char *word, int32_t handle, const AddMember &member) {
+int32_t addPlainWord(void *state, char *word, int32_t handle, PlainAdd add) {
+    const AddMember &member = memberOf(add);
     SlotCall call = slotCall(state, handle);
     if (!call || !word) return -1;
     // A prefixed word must fit its local buffer; a longer one cannot be
@@ -69,7 +85,7 @@ int32_t addWord(void *state, char *word, int32_t handle, const AddMember &member
     return -1;
 }
 
-int32_t removeWord(void *state, char *word, int32_t handle) {
+int32_t removePlainWord(void *state, char *word, int32_t handle) {
     SlotCall call = slotCall(state, handle);
     if (!call || !word) return -1;
     journalRequest(*call.table, *call.slot, "MIN0 ", word);
@@ -78,134 +94,31 @@ int32_t removeWord(void *state, char *word, int32_t handle) {
     return -1;
 }
 
-}  // namespace
+int32_t addRecodedWord(void *state, const char *word, int32_t handle) {
+    SlotCall call = slotCall(state, handle);
+    if (!call || !recodeIntoShared(word)) return -1;
+    char *shared = sharedWordBuffer();
+    journalRequest(*call.table, *call.slot, "ADDP ", shared);
+    if (runOnSlot(*call.table, handle, kOpFind, shared) == 1) return 2;
+    const int32_t added = runOnSlot(*call.table, handle, kOpAdd, shared);
+    if (added == 1 || added == pages::kPresent) return 1;
+    reportWord(shared, msg::kAddWordCaption);
+    return 0;
+}
+
+int32_t removeRecodedWord(void *state, const char *word, int32_t handle) {
+    SlotCall call = slotCall(state, handle);
+    if (!call || !recodeIntoShared(word)) return -1;
+    char *shared = sharedWordBuffer();
+    journalRequest(*call.table, *call.slot, "MINP ", shared);
+    if (runOnSlot(*call.table, handle, pages::kOpRemove, shared) == 1) return 1;
+    reportWord(shared, msg::kRemoveWordCaption);
+    return 0;
+}
+
+int32_t dictionaryTypeOf(void *state, int32_t handle) {
+    SlotCall call = slotCall(state, handle);
+    return call ? dictionaryType(*call.slot) : -1;
+}
 
 }  // namespace zul
-
-ZUL_API int32_t _DWSLVadd(char *word, int32_t h, void *state) {
-    try {
-        return zul::addWord(state, word, h, zul::kAdd);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWSLVaddM(char *word, int32_t h, void *state) {
-    try {
-        return zul::addWord(state, word, h, zul::kAddBulk);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWSLVaddM2(char *word, int32_t h, void *state) {
-    try {
-        return zul::addWord(state, word, h, zul::kAddBulkUnasked);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWSLVadd1(const char *word, int32_t h, void *state) {
-    try {
-        return zul::addWord(state, const_cast<char *>(word), h, zul::kAdd866);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWSLVadd2(const char *word, int32_t h, void *state) {
-    try {
-        return zul::addWord(state, const_cast<char *>(word), h, zul::kAdd1251);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWSLVaddM1(const char *word, int32_t h, void *state) {
-    try {
-        return zul::addWord(state, const_cast<char *>(word), h, zul::kAddBulk866);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWSLVmin(char *word, int32_t h, void *state) {
-    try {
-        return zul::removeWord(state, word, h);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWAddSLVP(const char *word, int32_t h, void *state) {
-    try {
-        zul::SlotCall call = zul::slotCall(state, h);
-        if (!call || !zul::recodeIntoShared(word)) return -1;
-        char *shared = zul::sharedWordBuffer();
-        zul::journalRequest(*call.table, *call.slot, "ADDP ", shared);
-        if (zul::runOnSlot(*call.table, h, zul::pages::kOpFind, shared) == 1) return 2;
-        const int32_t added = zul::runOnSlot(*call.table, h, zul::pages::kOpAdd, shared);
-        if (added == 1 || added == zul::pages::kPresent) return 1;
-        zul::reportWord(shared, zul::msg::kAddWordCaption);
-        return 0;
-    } catch (...) {
-        return 0;
-    }
-}
-
-ZUL_API int32_t _DWMinSLVP(const char *word, int32_t h, void *state) {
-    try {
-        zul::SlotCall call = zul::slotCall(state, h);
-        if (!call || !zul::recodeIntoShared(word)) return -1;
-        char *shared = zul::sharedWordBuffer();
-        zul::journalRequest(*call.table, *call.slot, "MINP ", shared);
-        if (zul::runOnSlot(*call.table, h, zul::pages::kOpRemove, shared) == 1) return 1;
-        zul::reportWord(shared, zul::msg::kRemoveWordCaption);
-        return 0;
-    } catch (...) {
-        return 0;
-    }
-}
-
-ZUL_API int32_t _DWYesWord(void *state, int32_t h, const char *word, int32_t *number, int32_t *length) {
-    try {
-        return zul::findWord(state, h, word, number, length, zul::pages::kOpFind);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API int32_t _DWSLVrestNumb(int32_t *first, int32_t *last, const char *prefix, int32_t h, void *state) {
-    try {
-        zul::SlotCall call = zul::slotCall(state, h);
-        if (call && zul::dictionaryType(*call.slot) >= 10) return _CT_DWSLVrestNumb(first, last, prefix, h, state);
-        return zul::prefixRange(state, first, last, prefix, h, false);
-    } catch (...) {
-        return -1;
-    }
-}
-
-ZUL_API void _DWSLVrestW(int32_t number, char *buffer, int32_t h, void *state) {
-    try {
-        zul::readByNumber(state, number, buffer, h, zul::pages::kOpTextByNumber);
-    } catch (...) {
-    }
-}
-
-ZUL_API void _DWSLVrestWP(int32_t number, char *buffer, int32_t h, void *state) {
-    try {
-        zul::SlotCall call = zul::slotCall(state, h);
-        if (call && zul::dictionaryType(*call.slot) >= 10) {
-            _CT_DWSLVrestWP(number, buffer, h, state);
-            return;
-        }
-        zul::readRecodedByNumber(state, number, buffer, h, zul::pages::kOpTextByNumber, 0);
-    } catch (...) {
-    }
-}
-
-ZUL_API int32_t _DWGetTypSLV(int32_t h, void *state) {
-    zul::SlotCall call = zul::slotCall(state, h);
-    return call ? zul::dictionaryType(*call.slot) : -1;
-}

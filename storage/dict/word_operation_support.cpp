@@ -7,7 +7,6 @@
 #include "storage/dict/word_recoding.h"
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
-#include "zul1.h"
 
 namespace zul {
 
@@ -81,6 +80,12 @@ int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *pref
     return 0;
 }
 
+int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix, int32_t handle, bool kind1) {
+    SlotCall call = slotCall(state, handle);
+    const bool valueWords = kind1 || (call && dictionaryType(*call.slot) >= 10);
+    return prefixRange(state, first, last, prefix, handle, valueWords);
+}
+
 // Read by number into buffer; on failure the buffer is left as it is and
 // the number is reported.
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation) {
@@ -111,9 +116,17 @@ void readRecodedByNumber(void *state, int32_t number, char *buffer, int32_t hand
         return;
     }
     if (dictionaryType(*call.slot) == decodeType)
-        _backWord(shared, buffer);
+        decodeInto(shared, buffer);
     else
         std::memcpy(buffer, shared, std::strlen(shared) + 1);
+}
+
+void readRecoded(void *state, int32_t number, char *buffer, int32_t handle, bool kind1) {
+    SlotCall call = slotCall(state, handle);
+    if (kind1 || (call && dictionaryType(*call.slot) >= 10))
+        readRecodedByNumber(state, number, buffer, handle, pages::kOpTextByNumberValue, 10);
+    else
+        readRecodedByNumber(state, number, buffer, handle, pages::kOpTextByNumber, 0);
 }
 
 }  // namespace zul

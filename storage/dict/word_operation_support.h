@@ -53,9 +53,18 @@ int32_t findWord(void *state, int32_t handle, const char *word, int32_t *number,
 int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *prefix, int32_t handle,
                     bool kind1);
 
+// The prefix range of the dictionary's own kind: a dictionary of words with
+// values gives its kind-1 range also when asked without kind1.
+int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix, int32_t handle, bool kind1);
+
 // Read by number into buffer; a failure leaves the buffer as it is and shows
 // the number.
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation);
+
+// Read by number of the dictionary's own kind (kind1, or a dictionary of
+// words with values) through the shared word buffer, decoded from 5-bit
+// codes when its type is that of raw codes of its kind.
+void readRecoded(void *state, int32_t number, char *buffer, int32_t handle, bool kind1);
 
 // Read by number through the shared word buffer, decoded from 5-bit codes
 // when the dictionary's type is decodeType, else copied. A failure shows the

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "zul1.h"
 
 namespace zul {
 namespace {
@@ -134,35 +133,35 @@ std::string decodeWord(std::string_view coded) {
     return out;
 }
 
-}  // namespace zul
-
-// The exports work on caller buffers: text is replaced in place by its
-// codes (callers pass a copy), output must hold 2 * strlen(text) + 1 bytes.
-ZUL_API int32_t _prkdWord(char *text, char *output, int32_t strict) {
-    if (!text || !output) return 0;
+// On caller buffers: text is replaced in place by its codes (callers pass
+// a copy), output must hold 2 * strlen(text) + 1 bytes.
+bool codeInPlace(char *text, char *output, bool strict) {
+    if (!text || !output) return false;
     std::size_t length = std::strlen(text);
     // The text holds its codes afterwards, up to the first refused
     // character in strict mode.
     for (std::size_t i = 0; i < length; ++i) {
-        uint8_t code = zul::recodingCode(static_cast<uint8_t>(text[i]));
+        uint8_t code = recodingCode(static_cast<uint8_t>(text[i]));
         if (code == 0) {
-            if (strict) return 0;
+            if (strict) return false;
             code = 0x70;
         }
         text[i] = static_cast<char>(code);
     }
     std::size_t written = 0;
-    zul::writeCodes(std::string_view(text, length), output, 2 * length + 1, written);
-    return 1;
+    writeCodes(std::string_view(text, length), output, 2 * length + 1, written);
+    return true;
 }
 
-ZUL_API void _backWord(const char *coded, char *output) {
+void decodeInto(const char *coded, char *output) {
     if (!output) return;
     if (!coded) {
         output[0] = '\0';
         return;
     }
-    std::string text = zul::decodeWord(coded);
+    std::string text = decodeWord(coded);
     std::memcpy(output, text.data(), text.size());
     output[text.size()] = '\0';
 }
+
+}  // namespace zul

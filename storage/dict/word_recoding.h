@@ -42,4 +42,13 @@ std::optional<std::string> recodeWord(std::string_view text, bool strict);
 // Decodes a coded word back to CP1251. The code of "=" comes back as "=".
 std::string decodeWord(std::string_view coded);
 
+// On caller buffers (the exported recoding): text is replaced in place by
+// its character codes, output (2 * strlen(text) + 1 bytes) receives the
+// coded word. False, with text coded up to the refused character, when a
+// character has no code in strict mode (otherwise it is coded as a blank).
+bool codeInPlace(char *text, char *output, bool strict);
+// Decodes a coded word into output (strlen(coded) + 1 bytes); a null word
+// gives an empty text.
+void decodeInto(const char *coded, char *output);
+
 }  // namespace zul

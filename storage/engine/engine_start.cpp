@@ -1,6 +1,7 @@
-// Start and stop of the engine: INIT_SYST / STOP_SYST for the host, the
-// table layer's _INITzul / _ENDzul on a header, and the temporary main
-// arena of _SetAlterP / _RestAlterP.
+// Start and stop of the engine: the system engine of INIT_SYST / STOP_SYST,
+// the table layer of _INITzul / _ENDzul on a header, and the temporary main
+// arena of _SetAlterP / _RestAlterP. Which header is the current one is the
+// export layer's business: nothing here reads or sets it.
 //
 // A header's engine state is carved once from its header arena (it is the
 // arena's first block, at the start of its first chunk) and reused by every
@@ -14,7 +15,9 @@
 
 #include "common/host_hooks.h"
 #include "common/system_files.h"
+#include "storage/dict/dictionary_layer.h"
 #include "storage/dict/dictionary_state.h"
+#include "storage/engine/engine_start.h"
 #include "storage/engine/configuration_reader.h"
 #include "storage/engine/engine_state.h"
 #include "storage/base/error_box.h"
@@ -30,13 +33,9 @@ namespace {
 // The configuration a started system looks for.
 constexpr const char *kSystemConfiguration = "*zul_arx.ini";
 
-void showLowMemory() { dbe::showMessage(msg::kLowMemory, msg::kLowMemoryCaption, dbe::kStylePlain); }
-
 struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
-
-uintptr_t *orCurrent(uintptr_t *header) { return header ? header : engineGlobals().currentHeader; }
 
 // The page sets of the pools and dictionary sets, all empty.
 void createPageSets(EngineState &state) {
@@ -59,7 +58,9 @@ void releaseState(EngineState &state) {
     state.mainArena.free();
 }
 
-void endEngine(uintptr_t *header) {
+}  // namespace
+
+void endTableLayer(uintptr_t *header) {
     EngineState *state = engineStateOf(header);
     if (!state) return;
     EngineGlobals &g = engineGlobals();
@@ -74,20 +75,15 @@ void endEngine(uintptr_t *header) {
     releaseStatementStore(*state);
     const bool ownsArena = state->ownsHeaderArena != 0;
     header[ZUL_HEADER_ENGINE] = 0;
-    if (g.currentState == state) g.currentState = nullptr;
     if (ownsArena) {
         Arena *arena = headerArenaOf(header);
         arena->free();
         delete arena;
         header[ZUL_HEADER_ARENA] = 0;
     }
-    // A caller's header may go away after its _ENDzul; the current header
-    // and state fall back to the system's own.
-    if (g.currentHeader == header && header != g.systemHeader) {
-        g.currentHeader = g.systemHeader;
-        g.currentState = engineStateOf(g.systemHeader);
-    }
 }
+
+namespace {
 
 // Starts the table layer on header. False when memory ran out; the header
 // is then as before (no engine state).
@@ -127,8 +123,6 @@ bool startEngine(uintptr_t *header, const char *pattern) {
     state->ownsHeaderArena = ownsArena ? 1 : 0;
     header[ZUL_HEADER_ENGINE] = reinterpret_cast<uintptr_t>(state);
     ++g.runningEngines;
-    g.currentHeader = header;
-    g.currentState = state;
     if (header == g.systemHeader) state->dictionaryState = g.systemDictionaryState;
 
     try {
@@ -159,123 +153,97 @@ bool startEngine(uintptr_t *header, const char *pattern) {
     } catch (const std::bad_alloc &) {
         showLowMemory();
     }
-    endEngine(header);
+    endTableLayer(header);
     return false;
 }
 
 }  // namespace
-}  // namespace zul
 
-using zul::engineGlobals;
-using zul::engineStateOf;
-
-ZUL_API uintptr_t INIT_SYST(const char *systemFolder) {
-    zul::EngineGlobals &g = engineGlobals();
-    if (g.systemHeader) return reinterpret_cast<uintptr_t>(g.systemDictionaryState);
+SystemStart startSystem(const char *systemFolder) {
+    EngineGlobals &g = engineGlobals();
+    if (g.systemHeader) return {g.systemDictionaryState, nullptr};
     const char *folder = systemFolder ? systemFolder : "";
-    const std::size_t length = ::strnlen(folder, zul::kSystemFolderSize);
-    if (length >= zul::kSystemFolderSize) {
-        zul::ErrorBox(zul::formatMessage(zul::msg::kSystemPathTooLong, folder), zul::msg::kInitSystCaption);
-        return 0;
+    const std::size_t length = ::strnlen(folder, kSystemFolderSize);
+    if (length >= kSystemFolderSize) {
+        ErrorBox(formatMessage(msg::kSystemPathTooLong, folder), msg::kInitSystCaption);
+        return {};
     }
 
     auto *header = static_cast<uintptr_t *>(std::calloc(ZUL_HEADER_WORDS, sizeof(uintptr_t)));
-    auto *dictionaryState = static_cast<zul::DictionaryState *>(std::calloc(1, sizeof(zul::DictionaryState)));
-    auto *headerArena = new (std::nothrow) zul::Arena();
+    auto *dictionaryState = static_cast<DictionaryState *>(std::calloc(1, sizeof(DictionaryState)));
+    auto *headerArena = new (std::nothrow) Arena();
     bool ok = header && dictionaryState && headerArena;
     if (ok) {
         try {
-            headerArena->init(zul::Arena::kHeaderCapacity);
+            headerArena->init(Arena::kHeaderCapacity);
         } catch (...) {
             ok = false;
         }
     } else {
-        zul::showLowMemory();
+        showLowMemory();
     }
     if (ok) {
         header[ZUL_HEADER_ARENA] = reinterpret_cast<uintptr_t>(headerArena);
         std::memcpy(dictionaryState->systemFolder, folder, length + 1);
         g.systemHeader = header;
         g.systemDictionaryState = dictionaryState;
-        ok = zul::startEngine(header, zul::kSystemConfiguration);
+        ok = startEngine(header, kSystemConfiguration);
     }
     if (!ok) {
         g.systemHeader = nullptr;
         g.systemDictionaryState = nullptr;
-        if (g.currentHeader == header) g.currentHeader = nullptr;
         if (headerArena) headerArena->free();
         delete headerArena;
         std::free(dictionaryState);
         std::free(header);
-        return 0;
+        return {};
     }
-    _DWInitD(dictionaryState);
-    return reinterpret_cast<uintptr_t>(dictionaryState);
+    startDictionaryLayer(dictionaryState);
+    return {dictionaryState, header};
 }
 
-ZUL_API void STOP_SYST(void) {
-    zul::EngineGlobals &g = engineGlobals();
+void stopSystem(const char *baseFolder) {
+    EngineGlobals &g = engineGlobals();
     uintptr_t *header = g.systemHeader;
     if (!header) return;
     // The dictionaries are saved while the engine is still whole.
-    _DWEndD(g.systemDictionaryState);
-    zul::endEngine(header);
+    endDictionaryLayer(g.systemDictionaryState, baseFolder);
+    endTableLayer(header);
     std::free(g.systemDictionaryState);
-    zul::Arena *arena = zul::headerArenaOf(header);
+    Arena *arena = headerArenaOf(header);
     if (arena) {
         arena->free();
         delete arena;
     }
     std::free(header);
-    if (g.currentHeader == header) g.currentHeader = nullptr;
     g.systemHeader = nullptr;
     g.systemDictionaryState = nullptr;
 }
 
-ZUL_API void _INITzul(uintptr_t *header, const char *pattern) {
-    header = zul::orCurrent(header);
-    if (!header) return;
-    zul::EngineGlobals &g = engineGlobals();
-    if (zul::EngineState *state = engineStateOf(header)) {
-        // Already started: the header only becomes the current one again.
-        g.currentHeader = header;
-        g.currentState = state;
-        return;
-    }
-    zul::startEngine(header, pattern);
+bool startTableLayer(uintptr_t *header, const char *pattern) {
+    if (!header) return false;
+    // Already started: nothing changes.
+    if (engineStateOf(header)) return true;
+    return startEngine(header, pattern);
 }
 
-ZUL_API void _ENDzul(uintptr_t *header) { zul::endEngine(zul::orCurrent(header)); }
-
-ZUL_API int32_t _SetAlterP(uintptr_t *header) {
-    header = zul::orCurrent(header);
-    zul::EngineState *state = engineStateOf(header);
-    if (!state) return 1;
-    engineGlobals().currentHeader = header;
-    engineGlobals().currentState = state;
-    if (state->temporaryArena) return 1;
-    zul::Arena temporary;
-    try {
-        temporary.init(zul::Arena::kTemporaryCapacity);
-    } catch (...) {
-        return 1;
-    }
-    state->savedMainArena = state->mainArena;
-    state->mainArena = temporary;
-    state->temporaryArena = 1;
-    return 0;
+bool setTemporaryArena(EngineState &state) {
+    if (state.temporaryArena) return false;
+    Arena temporary;
+    temporary.init(Arena::kTemporaryCapacity);
+    state.savedMainArena = state.mainArena;
+    state.mainArena = temporary;
+    state.temporaryArena = 1;
+    return true;
 }
 
-ZUL_API int32_t _RestAlterP(uintptr_t *header) {
-    header = zul::orCurrent(header);
-    zul::EngineState *state = engineStateOf(header);
-    if (!state) return 1;
-    engineGlobals().currentHeader = header;
-    engineGlobals().currentState = state;
-    if (!state->temporaryArena) return 1;
-    state->mainArena.free();
-    state->mainArena = state->savedMainArena;
-    state->savedMainArena = zul::Arena();
-    state->temporaryArena = 0;
-    return 0;
+bool restoreMainArena(EngineState &state) {
+    if (!state.temporaryArena) return false;
+    state.mainArena.free();
+    state.mainArena = state.savedMainArena;
+    state.savedMainArena = Arena();
+    state.temporaryArena = 0;
+    return true;
 }
+
+}  // namespace zul

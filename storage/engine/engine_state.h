@@ -104,8 +104,6 @@ static_assert(sizeof(EngineState) <= static_cast<std::size_t>(Arena::kChunkSize)
 
 // Process-wide values of the engine.
 struct EngineGlobals {
-    uintptr_t *currentHeader = nullptr;      // the last header the engine was given
-    EngineState *currentState = nullptr;
     uintptr_t *systemHeader = nullptr;       // made by INIT_SYST
     DictionaryState *systemDictionaryState = nullptr;
     // kStatementWorkSize bytes while some engine runs: every running engine

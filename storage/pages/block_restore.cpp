@@ -56,7 +56,7 @@ int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne) {
     const uint32_t count = op.wordCount();
     if (n == 0 || n > count) return kFailed;
     if (checkOne && op.root()[kOffOne] != '1') return kDamaged;
-    const uint32_t limit = e.blockLimit == 0 ? 1 : e.blockLimit;
+    const uint32_t limit = op.blockLimit == 0 ? 1 : op.blockLimit;
     const uint32_t last = count - n < limit - 1 ? count : n + limit - 1;
     BodyLoc root;
     if (op.trie.rootBody(op.segment, root) != kFound) return kDamaged;

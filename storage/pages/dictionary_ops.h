@@ -17,6 +17,8 @@ struct OpContext {
     bool kind1;
     uint8_t key[kCodedRoom + 4];
     int keyLength = 0;
+    // The block restore's limit of words, from the request.
+    uint32_t blockLimit = kDefaultBlockLimit;
 
     uint8_t *root() { return trie.cache().fetchExisting(segment, 0); }
     uint32_t wordCount() { return get32(root() + kOffWordCount); }

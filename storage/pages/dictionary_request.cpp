@@ -107,6 +107,7 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
 
     Trie typed(cache, kind1);
     OpContext oc{e, typed, segment, mode, kind1, {}, 0};
+    oc.blockLimit = rq.blockLimit;
     if (readsNumber(op)) {
         if (in == nullptr) return kFailed;
         std::memcpy(&res.workingNumber, in, sizeof(uint32_t));

@@ -48,6 +48,9 @@ enum DictOperation : uint16_t {
 // The add found the word present and changed nothing.
 inline constexpr int kPresent = 2;
 
+// Most words of a block restore whose request names no other limit.
+inline constexpr uint32_t kDefaultBlockLimit = 10000;
+
 // Request block.
 struct DictRequest {
     uint16_t operation = 0;
@@ -60,6 +63,8 @@ struct DictRequest {
     uint8_t **blockCell = nullptr;
     int32_t reserved = 0;
     PageSet *pageSet = nullptr;
+    // 212 and 232: most words the block restore writes (0 counts as 1).
+    uint32_t blockLimit = kDefaultBlockLimit;
 };
 
 // Room of the result texts: a word of 219 codes with a 2-byte suffix and the
@@ -85,8 +90,6 @@ struct DictionaryEngine {
     DictResult result;
     // Segment chosen by the caller for dictionaries of segment limit 0.
     uint16_t segmentSelector = 0;
-    // Most words one block restore writes.
-    uint32_t blockLimit = 10000;
     bool bulk = false;
     // Scratch of the walks.
     WordSet words;

@@ -23,13 +23,12 @@
 #include "common/system_files.h"
 #include "storage/engine/engine_state.h"
 #include "storage/base/error_box.h"
-#include "storage/tables/pool_exports.h"
+#include "storage/tables/pool_operations.h"
 #include "storage/tables/pool_file.h"
 #include "storage/tables/pool_store.h"
 #include "storage/tables/table_dictionary.h"
 #include "storage/base/messages.h"
 #include "storage/pages/page_format.h"
-#include "zul1.h"
 
 namespace zul {
 namespace {
@@ -110,53 +109,48 @@ void dumpDictionaries(EngineState &state, int32_t pool, const char *list, std::F
 }
 
 }  // namespace
-}  // namespace zul
 
-using zul::EngineState;
-
-ZUL_API int32_t _PlanPull(uintptr_t *header, int32_t pool, const char *name, const char *list) {
-    EngineState *state = zul::selectEngine(header);
-    if (!state) return 0;
-    const char *caption = zul::msg::kPlanPullCaption;
-    if (!zul::checkPool(*state, pool, caption, true)) return 1;
-    const std::string path = zul::dataFile(*state, name);
+bool planPool(EngineState &state, int32_t pool, const char *name, const char *list) {
+    const char *caption = msg::kPlanPullCaption;
+    if (!checkPool(state, pool, caption, true)) return false;
+    const std::string path = dataFile(state, name);
     std::FILE *file = dbe::openFile(path, "rb");
     if (!file) {
-        zul::ErrorBox(zul::formatMessage(zul::msg::kPoolFileNotOpened, path.c_str()), caption);
-        return 1;
+        ErrorBox(formatMessage(msg::kPoolFileNotOpened, path.c_str()), caption);
+        return false;
     }
-    state->poolSourceFiles[pool] = file;
-    const std::string statisticsPath = zul::dataFile(*state, zul::kStatisticsFile);
+    state.poolSourceFiles[pool] = file;
+    const std::string statisticsPath = dataFile(state, kStatisticsFile);
     bool damaged = false;
     bool written = false;
-    try {
+    {
+        // The pool is empty again at the end, and its page sets keep no
+        // closed file.
+        PoolRelease release(state, pool);
         dbe::ReplacementFile out(statisticsPath);
         if (out.file()) {
             std::fseek(file, 0, SEEK_END);
             const int64_t length = std::ftell(file);
             std::fseek(file, 0, SEEK_SET);
-            zul::openPool(*state, pool);
+            openPool(state, pool);
             std::fputs("====================== SLV =====================\n", out.file());
-            zul::PlanStatistics statistics(*state, pool, out.file(), length);
-            damaged = zul::readPoolFile(*state, pool, file, true, &statistics) == zul::PoolFileResult::Damaged;
+            PlanStatistics statistics(state, pool, out.file(), length);
+            damaged = readPoolFile(state, pool, file, true, &statistics) == PoolFileResult::Damaged;
             if (!damaged) {
-                zul::dumpDictionaries(*state, pool, list, out.file());
+                dumpDictionaries(state, pool, list, out.file());
                 written = out.commit();
             }
         }
-    } catch (const zul::OutOfMemory &) {
-        zul::releasePool(*state, pool);
-        return 1;
     }
-    // The pool is empty again, and its page sets keep no closed file.
-    zul::releasePool(*state, pool);
     if (damaged) {
-        zul::ErrorBox(zul::formatMessage(zul::msg::kPoolFileDamaged, path.c_str()), caption);
-        return 1;
+        ErrorBox(formatMessage(msg::kPoolFileDamaged, path.c_str()), caption);
+        return false;
     }
     if (!written) {
-        zul::ErrorBox(zul::formatMessage(zul::msg::kStatisticsNotWritten, statisticsPath.c_str()), caption);
-        return 1;
+        ErrorBox(formatMessage(msg::kStatisticsNotWritten, statisticsPath.c_str()), caption);
+        return false;
     }
-    return 0;
+    return true;
 }
+
+}  // namespace zul

@@ -104,162 +104,144 @@ int32_t findField(const Table &table, const char *name) {
     return -1;
 }
 
-}  // namespace zul
+namespace {
 
-using zul::EngineState;
+// Resets the value iteration at the end of the scope unless keep() was
+// called: an iteration that ends, fails or runs out of memory starts again
+// at the next call.
+class IterationReset {
+public:
+    explicit IterationReset(EngineState &state) : state_(state) {}
+    ~IterationReset() {
+        if (!kept_) resetIteration(state_);
+    }
+    IterationReset(const IterationReset &) = delete;
+    IterationReset &operator=(const IterationReset &) = delete;
+    void keep() { kept_ = true; }
 
-ZUL_API int32_t _GetFieldsTbl(const char *tableName, char *out) {
-    EngineState *state = zul::engineGlobals().currentState;
-    if (!state || !out) return 0;
-    const zul::Table *table = zul::findTable(*state, tableName);
-    if (!table) return 0;
-    zul::copyOut(table->fieldText, out, ZUL_FIELD_TEXT_SIZE);
-    return 1;
+private:
+    EngineState &state_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
+bool tableFieldNames(EngineState &state, const char *tableName, char *out) {
+    if (!out) return false;
+    const Table *table = findTable(state, tableName);
+    if (!table) return false;
+    copyOut(table->fieldText, out, ZUL_FIELD_TEXT_SIZE);
+    return true;
 }
 
-ZUL_API int32_t _GetZnField(int32_t value, const char *fieldName, char *out, const char *tableName) {
-    EngineState *state = zul::engineGlobals().currentState;
-    if (!out) return 0;
+bool fieldValueText(EngineState &state, int32_t value, const char *fieldName, char *out, const char *tableName) {
+    if (!out) return false;
     out[0] = '\0';
-    if (!state) return 0;
-    zul::Table *table = zul::findTable(*state, tableName);
-    if (!table) return 0;
-    const int32_t f = zul::findField(*table, fieldName);
-    if (f < 0) return 0;
-    const zul::TableField &field = *table->fields[f];
+    Table *table = findTable(state, tableName);
+    if (!table) return false;
+    const int32_t f = findField(*table, fieldName);
+    if (f < 0) return false;
+    const TableField &field = *table->fields[f];
     const int32_t pool = table->pool;
-    zul::CodecScope codec(nullptr, state->poolFiles[pool], table->charcCount);
+    CodecScope codec(nullptr, state.poolFiles[pool], table->charcCount);
 
     if (field.isReference) {
         std::snprintf(out, ZUL_VALUE_TEXT_SIZE, "%ld", static_cast<long>(value));
-        return 1;
+        return true;
     }
-    try {
-        const zul::PoolValueList *list = state->poolValueLists[pool];
-        const int16_t entry = table->valueIndexes ? table->valueIndexes[f] : zul::kNoValueEntry;
-        if (list && entry >= 0 && entry < list->count) {
-            // A value index: the value is a word of the pool's value
-            // dictionary, under the entry's key.
-            if (state->poolEmpty[pool] || value < 0) return 0;
-            const auto number = static_cast<uint32_t>(list->firstNumbers[entry]) + static_cast<uint32_t>(value);
-            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), zul::pages::kOpTextByNumber,
-                                   nullptr, number) <= 0)
-                return 0;
-            char key[3];
-            zul::entryKey(entry, key);
-            const char *word = zul::tableResult().resultText;
-            if (std::strncmp(word, key, zul::kKeyLength) != 0) return 0;
-            uint8_t coded[zul::kCodecSlotSize] = {};
-            zul::copyOut(word + zul::kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
-            return zul::decodeFieldText(field.codecs.decodeCharacters, field, coded, out, ZUL_VALUE_TEXT_SIZE);
-        }
-        if (!zul::pagedKind(field.kind)) return 0;
-        uint8_t packed[zul::kCodecSlotSize] = {};
-        const auto bits = static_cast<uint32_t>(value);
-        for (int i = 0; i < 4; ++i) packed[i] = static_cast<uint8_t>(bits >> (8 * i));
-        return zul::decodeFieldText(field.codecs.decodePacked, field, packed, out, ZUL_VALUE_TEXT_SIZE);
-    } catch (const zul::OutOfMemory &) {
-        return 0;
+    const PoolValueList *list = state.poolValueLists[pool];
+    const int16_t entry = table->valueIndexes ? table->valueIndexes[f] : kNoValueEntry;
+    if (list && entry >= 0 && entry < list->count) {
+        // A value index: the value is a word of the pool's value
+        // dictionary, under the entry's key.
+        if (state.poolEmpty[pool] || value < 0) return false;
+        const auto number = static_cast<uint32_t>(list->firstNumbers[entry]) + static_cast<uint32_t>(value);
+        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpTextByNumber, nullptr, number) <= 0)
+            return false;
+        char key[3];
+        entryKey(entry, key);
+        const char *word = tableResult().resultText;
+        if (std::strncmp(word, key, kKeyLength) != 0) return false;
+        uint8_t coded[kCodecSlotSize] = {};
+        copyOut(word + kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
+        return decodeFieldText(field.codecs.decodeCharacters, field, coded, out, ZUL_VALUE_TEXT_SIZE) == 1;
     }
+    if (!pagedKind(field.kind)) return false;
+    uint8_t packed[kCodecSlotSize] = {};
+    const auto bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) packed[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return decodeFieldText(field.codecs.decodePacked, field, packed, out, ZUL_VALUE_TEXT_SIZE) == 1;
 }
 
-ZUL_API int32_t _GetZNpzn(int32_t pool, const char *fieldName, char *out, const char *prefix) {
-    EngineState *state = zul::engineGlobals().currentState;
-    if (!state) return 0;
-    int32_t *it = state->valueIteration;
-    if (!out || !fieldName || !*fieldName || !zul::knownPool(*state, pool) || state->poolEmpty[pool]) {
-        zul::resetIteration(*state);
-        return 0;
+bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, char *out, const char *prefix) {
+    int32_t *it = state.valueIteration;
+    IterationReset reset(state);
+    if (!out || !fieldName || !*fieldName || !knownPool(state, pool) || state.poolEmpty[pool]) return false;
+    if (it[kOffset] == 0) {
+        // A new iteration: the first table of the pool with the field.
+        const PoolValueList *list = state.poolValueLists[pool];
+        int32_t tableIndex = -1;
+        int32_t f = -1;
+        for (int32_t t = poolFirstTableIndex(state, pool); t < poolEndTableIndex(state, pool) && f < 0; ++t) {
+            f = findField(*state.tables[t], fieldName);
+            if (f >= 0) tableIndex = t;
+        }
+        if (f < 0 || !list) return false;
+        const Table &table = *state.tables[tableIndex];
+        const int16_t entry = table.valueIndexes ? table.valueIndexes[f] : kNoValueEntry;
+        if (entry < 0 || entry >= list->count) return false;
+        char text[kDispatcherTextSize + kCodecSlotSize] = {};
+        entryKey(entry, text);
+        const TableField &field = *table.fields[f];
+        if (field.kind == FieldKind::Txt && prefix && *prefix) {
+            // Only values that begin with the prefix: it is coded as the
+            // field's values are (trailing blanks dropped, cut to the
+            // field's maximum), goes after the key, and must leave room for
+            // the key.
+            std::string start(prefix, ::strnlen(prefix, kValueTextSize - 1));
+            uint8_t coded[kCodecSlotSize] = {};
+            int32_t done = 0;
+            {
+                CodecScope codec(coded);
+                done = field.codecs.encodeCharacters(start.data(), field.a, field.b);
+            }
+            const std::size_t n = ::strnlen(reinterpret_cast<const char *>(coded), sizeof coded);
+            if (done != 1 || static_cast<int32_t>(n) + kKeyLength > kDispatcherTextSize - 1) return false;
+            std::memcpy(text + kKeyLength, coded, n);
+        }
+        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpRange, text) != 1) return false;
+        const pages::DictResult &range = tableResult();
+        it[kFirstNumber] = static_cast<int32_t>(range.number);
+        it[kLastOffset] = static_cast<int32_t>(range.secondNumber - range.number);
+        it[kTableIndex] = tableIndex;
+        it[kFieldIndex] = f;
     }
-    try {
-        if (it[zul::kOffset] == 0) {
-            // A new iteration: the first table of the pool with the field.
-            const zul::PoolValueList *list = state->poolValueLists[pool];
-            int32_t tableIndex = -1;
-            int32_t f = -1;
-            for (int32_t t = zul::poolFirstTableIndex(*state, pool); t < zul::poolEndTableIndex(*state, pool) && f < 0;
-                 ++t) {
-                f = zul::findField(*state->tables[t], fieldName);
-                if (f >= 0) tableIndex = t;
-            }
-            if (f < 0 || !list) {
-                zul::resetIteration(*state);
-                return 0;
-            }
-            const zul::Table &table = *state->tables[tableIndex];
-            const int16_t entry = table.valueIndexes ? table.valueIndexes[f] : zul::kNoValueEntry;
-            if (entry < 0 || entry >= list->count) {
-                zul::resetIteration(*state);
-                return 0;
-            }
-            char text[zul::kDispatcherTextSize + zul::kCodecSlotSize] = {};
-            zul::entryKey(entry, text);
-            const zul::TableField &field = *table.fields[f];
-            if (field.kind == zul::FieldKind::Txt && prefix && *prefix) {
-                // Only values that begin with the prefix: it is coded as the
-                // field's values are (trailing blanks dropped, cut to the
-                // field's maximum), goes after the key, and must leave room
-                // for the key.
-                std::string start(prefix, ::strnlen(prefix, zul::kValueTextSize - 1));
-                uint8_t coded[zul::kCodecSlotSize] = {};
-                int32_t done = 0;
-                {
-                    zul::CodecScope codec(coded);
-                    done = field.codecs.encodeCharacters(start.data(), field.a, field.b);
-                }
-                const std::size_t n = ::strnlen(reinterpret_cast<const char *>(coded), sizeof coded);
-                if (done != 1 || static_cast<int32_t>(n) + zul::kKeyLength > zul::kDispatcherTextSize - 1) {
-                    zul::resetIteration(*state);
-                    return 0;
-                }
-                std::memcpy(text + zul::kKeyLength, coded, n);
-            }
-            if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, pool), zul::pages::kOpRange, text) != 1) {
-                zul::resetIteration(*state);
-                return 0;
-            }
-            const zul::pages::DictResult &range = zul::tableResult();
-            it[zul::kFirstNumber] = static_cast<int32_t>(range.number);
-            it[zul::kLastOffset] = static_cast<int32_t>(range.secondNumber - range.number);
-            it[zul::kTableIndex] = tableIndex;
-            it[zul::kFieldIndex] = f;
-        }
-        const zul::Table &table = *state->tables[it[zul::kTableIndex]];
-        const int32_t iterationPool = table.pool;
-        if (it[zul::kOffset] > it[zul::kLastOffset] || state->poolEmpty[iterationPool]) {
-            zul::resetIteration(*state);
-            return 0;
-        }
-        const auto number = static_cast<uint32_t>(it[zul::kFirstNumber] + it[zul::kOffset]);
-        ++it[zul::kOffset];
-        if (zul::tableDispatch(*state, zul::poolFirstPageSet(*state, iterationPool),
-                               zul::pages::kOpTextByNumber, nullptr, number) <= 0) {
-            zul::resetIteration(*state);
-            return 0;
-        }
-        uint8_t coded[zul::kCodecSlotSize] = {};
-        zul::copyOut(zul::tableResult().resultText + zul::kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
-        const zul::TableField &field = *table.fields[it[zul::kFieldIndex]];
-        zul::CodecScope codec(nullptr, state->poolFiles[iterationPool], table.charcCount);
-        if (!zul::GetZNPZN(coded, out, ZUL_VALUE_TEXT_SIZE, field)) {
-            zul::resetIteration(*state);
-            return 0;
-        }
-        return 1;
-    } catch (const zul::OutOfMemory &) {
-        zul::resetIteration(*state);
-        return 0;
-    }
+    const Table &table = *state.tables[it[kTableIndex]];
+    const int32_t iterationPool = table.pool;
+    if (it[kOffset] > it[kLastOffset] || state.poolEmpty[iterationPool]) return false;
+    const auto number = static_cast<uint32_t>(it[kFirstNumber] + it[kOffset]);
+    ++it[kOffset];
+    if (tableDispatch(state, poolFirstPageSet(state, iterationPool), pages::kOpTextByNumber, nullptr, number) <= 0)
+        return false;
+    uint8_t coded[kCodecSlotSize] = {};
+    copyOut(tableResult().resultText + kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
+    const TableField &field = *table.fields[it[kFieldIndex]];
+    CodecScope codec(nullptr, state.poolFiles[iterationPool], table.charcCount);
+    if (!GetZNPZN(coded, out, ZUL_VALUE_TEXT_SIZE, field)) return false;
+    reset.keep();
+    return true;
 }
 
-ZUL_API int32_t _KodrDouble(double value, char *out) {
+int32_t doubleCharacters(double value, char *out) {
     if (!out) return 0;
-    zul::CodecScope codec(reinterpret_cast<uint8_t *>(out));
-    return zul::codecsOf(zul::FieldKind::Double).encodeCharacters(&value, 0, 0);
+    CodecScope codec(reinterpret_cast<uint8_t *>(out));
+    return codecsOf(FieldKind::Double).encodeCharacters(&value, 0, 0);
 }
 
-ZUL_API int32_t _UncdrDouble(double *out, const char *text) {
+int32_t doubleFromCharacters(double *out, const char *text) {
     if (!out || !text) return 0;
-    zul::CodecScope codec(reinterpret_cast<uint8_t *>(const_cast<char *>(text)));
-    return zul::codecsOf(zul::FieldKind::Double).decodeCharacters(out, 0, 0);
+    CodecScope codec(reinterpret_cast<uint8_t *>(const_cast<char *>(text)));
+    return codecsOf(FieldKind::Double).decodeCharacters(out, 0, 0);
 }
+
+}  // namespace zul

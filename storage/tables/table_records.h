@@ -28,4 +28,19 @@ Table *findTable(EngineState &state, const char *name);
 // table's field text, or -1.
 int32_t findField(const Table &table, const char *name);
 
+// The field access of the exports, on the engine state they chose (sizes
+// and results as zul1.h gives them).
+// The table's field names into out (ZUL_FIELD_TEXT_SIZE bytes); false when
+// there is no such table.
+bool tableFieldNames(EngineState &state, const char *tableName, char *out);
+// The text of a value of a table's field into out (ZUL_VALUE_TEXT_SIZE
+// bytes, left empty when false).
+bool fieldValueText(EngineState &state, int32_t value, const char *fieldName, char *out, const char *tableName);
+// The next distinct value of a field of a pool's value dictionary; false at
+// the end (the next call starts again).
+bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, char *out, const char *prefix);
+// The character form of a double (out: 15 bytes), and back.
+int32_t doubleCharacters(double value, char *out);
+int32_t doubleFromCharacters(double *out, const char *text);
+
 }  // namespace zul

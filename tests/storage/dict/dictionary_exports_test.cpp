@@ -362,7 +362,7 @@ TEST(DictionaryLayer, StartsAndStopsOnAStateOfItsOwn) {
     auto *own = new DictionaryState{};
     _DWInitD(own);
     ASSERT_NE(own->table, nullptr);
-    EXPECT_EQ(own->table->enumeration.count, -1);
+    EXPECT_FALSE(own->table->enumeration.cursor.active());
     // Without INIT_SYST the exports have no state; the _DW members do.
     EXPECT_EQ(_SLV_INIT1("x", 0), -2);
     _DWEndD(own);

@@ -13,6 +13,7 @@
 #include "common/host_hooks.h"
 #include "support/engine_fixture.h"
 #include "storage/dict/dictionary_state.h"
+#include "storage/exports/current_engine.h"
 #include "storage/base/messages.h"
 
 namespace msg = zul::msg;
@@ -65,7 +66,7 @@ TEST_F(SystemStart, ShippedConfigurationStartsAndStopFreesEverything) {
 
     EngineState *state = systemState();
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(engineGlobals().currentState, state);
+    EXPECT_EQ(zul::currentEngine().state, state);
     EXPECT_EQ(state->dictionaryState, reinterpret_cast<zul::DictionaryState *>(result));
     EXPECT_EQ(state->typeCount, 1);
     EXPECT_EQ(state->dateTypeIndex, 0);
@@ -77,8 +78,8 @@ TEST_F(SystemStart, ShippedConfigurationStartsAndStopFreesEverything) {
     STOP_SYST();
     EXPECT_EQ(engineGlobals().systemHeader, nullptr);
     EXPECT_EQ(engineGlobals().systemDictionaryState, nullptr);
-    EXPECT_EQ(engineGlobals().currentHeader, nullptr);
-    EXPECT_EQ(engineGlobals().currentState, nullptr);
+    EXPECT_EQ(zul::currentEngine().header, nullptr);
+    EXPECT_EQ(zul::currentEngine().state, nullptr);
     EXPECT_EQ(engineGlobals().statementWork, nullptr);
 }
 
@@ -143,7 +144,7 @@ TEST_F(SystemStart, SystemFolderOf200BytesIsRefused) {
         const std::string tooLong(length, 'f');
         EXPECT_EQ(INIT_SYST(tooLong.c_str()), 0u);
         EXPECT_EQ(engineGlobals().systemHeader, nullptr);
-        EXPECT_EQ(engineGlobals().currentHeader, nullptr);
+        EXPECT_EQ(zul::currentEngine().header, nullptr);
         ASSERT_EQ(messages.count(), 1u);
         EXPECT_EQ(messages.last().caption, msg::kInitSystCaption);
         EXPECT_EQ(messages.last().text,
@@ -184,13 +185,13 @@ TEST_F(SystemStart, EndingACallersHeaderGivesTheSystemEngineBackWhole) {
     uintptr_t own[ZUL_HEADER_WORDS] = {};
     _INITzul(own, dir.write("own.ini", kShipped).c_str());
     ASSERT_NE(engineStateOf(own), nullptr);
-    EXPECT_EQ(engineGlobals().currentState, engineStateOf(own));
+    EXPECT_EQ(zul::currentEngine().state, engineStateOf(own));
     _ENDzul(own);
 
     // The current header and state are the system's again, so exports that
     // take no header see its tables and its base folder.
-    EXPECT_EQ(engineGlobals().currentHeader, engineGlobals().systemHeader);
-    EXPECT_EQ(engineGlobals().currentState, system);
+    EXPECT_EQ(zul::currentEngine().header, engineGlobals().systemHeader);
+    EXPECT_EQ(zul::currentEngine().state, system);
     char fields[ZUL_FIELD_TEXT_SIZE] = {};
     EXPECT_EQ(_GetFieldsTbl("FIR", fields), 1);
     EXPECT_STREQ(fields, "KODO,NOMR,HRDT");
@@ -203,7 +204,7 @@ TEST_F(CallerHeader, TheEngineMakesAndFreesTheHeaderArena) {
     EngineState &state = start(kFixtureB);
     EXPECT_NE(header[ZUL_HEADER_ARENA], 0u);
     EXPECT_EQ(header[ZUL_HEADER_ENGINE], reinterpret_cast<uintptr_t>(&state));
-    EXPECT_EQ(engineGlobals().currentHeader, header);
+    EXPECT_EQ(zul::currentEngine().header, header);
     // A second start of an active header changes nothing.
     _INITzul(header, "no such file");
     EXPECT_EQ(engineStateOf(header), &state);
@@ -212,8 +213,8 @@ TEST_F(CallerHeader, TheEngineMakesAndFreesTheHeaderArena) {
     _ENDzul(header);
     EXPECT_EQ(header[ZUL_HEADER_ENGINE], 0u);
     EXPECT_EQ(header[ZUL_HEADER_ARENA], 0u);
-    EXPECT_EQ(engineGlobals().currentState, nullptr);
-    EXPECT_EQ(engineGlobals().currentHeader, nullptr);
+    EXPECT_EQ(zul::currentEngine().state, nullptr);
+    EXPECT_EQ(zul::currentEngine().header, nullptr);
     _ENDzul(header);  // harmless
     for (int w = 0; w < ZUL_HEADER_WORDS; ++w) EXPECT_EQ(header[w], 0u) << w;
 }

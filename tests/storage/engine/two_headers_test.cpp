@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "storage/engine/engine_state.h"
+#include "storage/exports/current_engine.h"
 #include "support/engine_fixture.h"
 #include "zul1.h"
 
@@ -104,7 +105,7 @@ TEST_F(TwoHeaders, InterleavedExportsKeepEachEngineWhole) {
     // buffer, its tables and the dictionary's pages.
     _ENDzul(own);
     EXPECT_EQ(engineStateOf(own), nullptr);
-    EXPECT_EQ(engineGlobals().currentState, systemState);
+    EXPECT_EQ(zul::currentEngine().state, systemState);
     EXPECT_NE(engineGlobals().statementWork, nullptr);
     EXPECT_EQ(_GetFieldsTbl("FIR", fields), 1);
     EXPECT_STREQ(fields, "KODO,NOMR,HRDT");

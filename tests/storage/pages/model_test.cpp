@@ -195,21 +195,21 @@ protected:
                 texts.emplace_back(decoded);
             }
             const uint32_t from = 1 + static_cast<uint32_t>(rng() % words.size());
-            d.engine().blockLimit = 1 + static_cast<uint32_t>(rng() % 40);
+            d.blockLimit = 1 + static_cast<uint32_t>(rng() % 40);
             std::vector<uint8_t> block(2000, 0xEE);
             put16(block.data(), 1500);
             const auto o = d.run(op(kOpBlockRestore, kOpBlockRestoreValue), "", from, block.data());
             ASSERT_EQ(o.code, 1);
             const uint32_t lastWritten = o.number;
             ASSERT_GE(lastWritten, from);
-            ASSERT_LE(lastWritten - from + 1, d.engine().blockLimit);
+            ASSERT_LE(lastWritten - from + 1, d.blockLimit);
             const char *p = reinterpret_cast<const char *>(block.data() + 2);
             for (uint32_t k = from; k <= lastWritten; ++k) {
                 ASSERT_EQ(std::string(p), texts[k - 1]);
                 p += std::strlen(p) + 1;
             }
             ASSERT_EQ(*p, 0);
-            d.engine().blockLimit = 10000;
+            d.blockLimit = 10000;
         }
     }
 

@@ -51,6 +51,7 @@ public:
         rq.text = text.c_str();
         rq.result = &number;
         rq.pageSet = &set_;
+        rq.blockLimit = blockLimit;
         uint8_t *cell = block;
         rq.blockCell = &cell;
         Outcome o;
@@ -97,6 +98,8 @@ public:
     DictionaryEngine &engine() { return *engine_; }
     Arena &arena() { return arena_; }
     void *lastResultPointer = nullptr;
+    // The block limit of the block restores run().
+    uint32_t blockLimit = kDefaultBlockLimit;
 
 private:
     Arena arena_;

@@ -131,7 +131,7 @@ TEST(BlockLimit, RangeInTheMiddleGivesExactlyItsWords) {
     ASSERT_EQ(r.code, 1);
     EXPECT_EQ(r.number, 13u);
     EXPECT_EQ(r.second, 18u);
-    d.engine().blockLimit = r.second - r.number + 1;
+    d.blockLimit = r.second - r.number + 1;
     std::vector<uint8_t> block(4000, 0);
     put16(block.data(), 4000);
     const auto o = d.run(kOpBlockRestore, "", r.number, block.data());
@@ -142,7 +142,7 @@ TEST(BlockLimit, RangeInTheMiddleGivesExactlyItsWords) {
         got.emplace_back(p);
     EXPECT_EQ(got, prefixed);
     // A limit of 1 gives one word.
-    d.engine().blockLimit = 1;
+    d.blockLimit = 1;
     EXPECT_EQ(d.run(kOpBlockRestore, "", 7, block.data()).number, 7u);
 }
 
