@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "storage/pages/block_range_cursor.h"
 
 namespace zul {
 
@@ -58,11 +61,8 @@ struct PlanNode {
 
     // Run state, made anew each time the level starts.
     std::vector<ResidualValue> residualValues;
-    std::vector<uint8_t> block;               // words of the range, read a block at a time
-    uint32_t blockOffset = 0;                 // byte of the next word in the block
-    uint32_t wordsLeftInBlock = 0;
-    uint32_t nextNumber = 0;                  // next word number of the range still to read
-    uint32_t lastNumber = 0;                  // last word number of the range
+    std::vector<uint8_t> block;               // the range's block buffer
+    std::optional<pages::BlockRangeCursor> range;  // the words of the key's range
     int32_t nextRecord = 0;                   // scan: next record
     int32_t lastRecord = -1;                  // scan: last record
     int32_t currentRecord = -1;

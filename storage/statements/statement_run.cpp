@@ -25,8 +25,10 @@
 namespace zul {
 namespace {
 
-// Bytes of a plan node's block buffer: the words of one block read.
+// Bytes of a plan node's block buffer (after its 2-byte capacity), and the
+// most words one block read asks for: the buffer's room is the limit.
 constexpr uint16_t kBlockBytes = 32000;
+constexpr uint32_t kBlockWords = kBlockBytes;
 // A word handed to the dispatcher has fewer bytes than this.
 constexpr std::size_t kDispatcherTextSize = 220;
 
@@ -92,8 +94,7 @@ public:
         const Table &table = *desc_.tables[i];
         node.exhausted = false;
         node.currentRecord = -1;
-        node.wordsLeftInBlock = 0;
-        node.blockOffset = 0;
+        node.range.reset();
         node.residualValues.assign(node.residuals.size(), ResidualValue{});
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
@@ -144,16 +145,14 @@ public:
             node.exhausted = true;
             return;
         }
-        node.nextNumber = first;
-        node.lastNumber = last;
-        if (node.block.empty()) node.block.assign(kBlockBytes, 0);
+        if (node.block.empty()) node.block.assign(2u + kBlockBytes, 0);
+        node.range.emplace(node.block.data(), kBlockBytes, kBlockWords);
+        node.range->start(first, last);
     }
 
-    // The words of level i's range still to read (a count-only select counts
-    // them at once when nothing else is tested).
-    uint64_t rangeLeft(const PlanNode &node) const {
-        return node.wordsLeftInBlock + (node.nextNumber <= node.lastNumber ? node.lastNumber - node.nextNumber + 1 : 0);
-    }
+    // The words of a level's range not yet read (a count-only select counts
+    // them at once, before any is read, when nothing else is tested).
+    static uint64_t rangeLeft(const PlanNode &node) { return node.range ? node.range->remaining() : 0; }
 
     // The next candidate record of level i, or a kLevel... result.
     int32_t nextCandidate(int32_t i) {
@@ -169,26 +168,19 @@ public:
                 }
                 return node.nextRecord++;
             }
-            if (node.wordsLeftInBlock == 0) {
-                if (node.nextNumber > node.lastNumber) {
+            if (!node.range->hasText()) {
+                if (node.range->remaining() == 0) {
                     node.exhausted = true;
                     continue;
                 }
-                const uint32_t read = readWordBlock(state_, pageSetOf(table, node.index), node.nextNumber,
-                                                    node.lastNumber - node.nextNumber + 1, node.block.data(),
-                                                    kBlockBytes);
-                if (read == 0) {
+                if (!readRangeBlock(state_, pageSetOf(table, node.index), *node.range)) {
                     node.exhausted = true;
                     return kLevelFailed;
                 }
-                node.nextNumber += read;
-                node.wordsLeftInBlock = read;
-                node.blockOffset = 2;
+                continue;
             }
-            const char *word = reinterpret_cast<const char *>(node.block.data() + node.blockOffset);
-            const std::size_t length = ::strnlen(word, kBlockBytes - node.blockOffset);
-            node.blockOffset += static_cast<uint32_t>(length + 1);
-            --node.wordsLeftInBlock;
+            const char *word = node.range->take();
+            const std::size_t length = std::strlen(word);
             if (length < static_cast<std::size_t>(kRecordNumberCharacters)) continue;
             const auto r = static_cast<int32_t>(readDigits(word + length - kRecordNumberCharacters,
                                                            kRecordNumberCharacters));

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -114,28 +113,13 @@ int32_t prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uin
     return r;
 }
 
-uint32_t readWordBlock(EngineState &state, int32_t pageSet, uint32_t first, uint32_t count, uint8_t *block,
-                       uint16_t capacity) {
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor) {
     TableDictionaries &t = tableDictionaries();
-    uint32_t read = 0;
-    if (hasPageSet(state, pageSet) && block && count > 0) {
-        block[0] = static_cast<uint8_t>(capacity);
-        block[1] = static_cast<uint8_t>(capacity >> 8);
-        uint8_t *cell = block;
-        pages::DictRequest request;
-        request.operation = pages::kOpBlockRestore;
-        request.result = &first;
-        request.blockCell = &cell;
-        request.pageSet = &state.pageSets[pageSet];
-        t.engine.blockLimit = count;
-        if (pages::dispatch(t.engine, request, t.context) > 0 && t.engine.result.workingNumber >= first)
-            read = std::min(count, t.engine.result.workingNumber - first + 1);
-    }
-    if (read == 0) {
-        t.engine.result.workingNumber = 0;
-        ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
-    }
-    return read;
+    if (hasPageSet(state, pageSet) && cursor.readBlock(t.engine, state.pageSets[pageSet], t.context,
+                                                       pages::kOpBlockRestore))
+        return true;
+    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
+    return false;
 }
 
 }  // namespace zul

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "storage/pages/block_range_cursor.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"
 
@@ -67,11 +68,9 @@ bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char
 // operation's result (1 found, 0 none, < 0 failed).
 int32_t prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last);
 
-// The block read: at most count words of page set pageSet from word number
-// first into block (capacity bytes, at least 500; see block_restore.cpp),
-// each 0-terminated. The number of words read (0 with the message "Ошибка
-// при восстановлении буфера слов", caption "restBlock", when none could be).
-uint32_t readWordBlock(EngineState &state, int32_t pageSet, uint32_t first, uint32_t count, uint8_t *block,
-                       uint16_t capacity);
+// Reads the next block of cursor's range from page set pageSet. False
+// (with "Ошибка при восстановлении буфера слов", caption "restBlock") when
+// nothing could be read.
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
 
 }  // namespace zul
