@@ -426,4 +426,83 @@ ZUL_API int32_t _UncdrDouble(double *out, const char *text);
 
 /* ---- Statement language ----------------------------------------------- */
 
+/* The host keeps its statements in slots of its own, reached from word 8 of
+ * the engine header (ZUL_HEADER_STATEMENTS): a statement store of
+ * `connections` connections of `slotsPerConnection` slots each, numbered
+ * from 0. The host allocates and clears the store and the slots and keeps
+ * them while the engine runs; the engine keeps the parsed statements
+ * itself (the slot's `statement` word is only a mark) and frees them at
+ * _ENDzul. Numbers outside the store are refused.
+ *
+ * A parameter descriptor points at a value buffer of ZUL_VALUE_SIZE bytes
+ * that holds a value as text: the input array serves the "?" of conditions
+ * and of update's set-list, in parameter order; the output array receives a
+ * select's columns (cut at 255 bytes) and supplies an insert's values. The
+ * engine reads and writes only `value`. */
+enum { ZUL_VALUE_SIZE = 256, ZUL_CURSORS = 128, ZUL_VALUE_SLOTS = 127 };
+
+typedef struct ZulParam {
+    int32_t word0; /* the host's */
+    int32_t word1; /* the host's */
+    char *value;   /* ZUL_VALUE_SIZE bytes */
+} ZulParam;
+
+/* Fetch states: 0xFF start pending, 0 running, 2 error, 3 stopped after one
+ * row. A fetch mode of 3 makes a run stop after one row. */
+enum { ZUL_FETCH_PENDING = 0xFF, ZUL_FETCH_RUNNING = 0, ZUL_FETCH_ERROR = 2, ZUL_FETCH_STOPPED = 3 };
+
+typedef struct ZulStatementSlot {
+    uint8_t fetchMode;
+    uint8_t fetchState;
+    int16_t fourth;      /* _saveLink's fourth argument */
+    int16_t second;      /* _saveLink's second argument */
+    ZulParam *outputs;   /* _saveLink's fifth argument */
+    ZulParam *inputs;    /* _saveLink's third argument */
+    int32_t complete;    /* nonzero: the fetch callback is told the final status */
+    void *statement;     /* nonzero while the engine holds a statement for the slot */
+} ZulStatementSlot;
+
+typedef struct ZulStatementStore {
+    int32_t connections;
+    int32_t slotsPerConnection;
+    ZulStatementSlot **slots; /* connections arrays of slotsPerConnection slots */
+} ZulStatementStore;
+
+/* _saveLink stores and parses a statement (its text is copied; the host's
+ * text is never written): 0 accepted, 1 rejected after the parse error
+ * messages (the slot then holds nothing to run). _saveLnk stores a select
+ * unparsed, to be parsed at its first fetch; 1. _setCursorZUL (a = 1 and
+ * b = 1) makes the next stored statement note its rows in cursor n - 1
+ * (n 1..128); _GetKol makes the next stored select count its rows only;
+ * both 0. */
+ZUL_API int32_t _saveLink(const char *text, int16_t second, ZulParam *inputs, int16_t fourth, ZulParam *outputs,
+                          uintptr_t *link, int32_t connection, int32_t slot);
+ZUL_API int32_t _saveLnk(const char *text, int16_t second, ZulParam *inputs, int16_t fourth, ZulParam *outputs,
+                         uintptr_t *link, int32_t connection, int32_t slot);
+ZUL_API int32_t _setCursorZUL(uintptr_t *link, int32_t a, int32_t b, int32_t n);
+ZUL_API int32_t _GetKol(uintptr_t *link);
+
+/* _ZULexecSQL runs a stored insert or update: 1 done, 0 failed, 2 failed
+ * with "Ошибка при выполнении запроса" (also: an update through a cursor
+ * that stands on no row, a keyed update whose key is absent). */
+ZUL_API int32_t _ZULexecSQL(int32_t mode, uintptr_t *link, int32_t connection, int32_t slot);
+
+/* The fetch callback: called with 0 for every row, and with the final
+ * status (-1 end, -2 error) when the slot's `complete` is set and mode is
+ * not 2. */
+typedef int32_t (*zul_fetch_fn)(int32_t status);
+/* Special callback values of _ZULGetData. */
+#define ZUL_FETCH_STEP ((zul_fetch_fn)0)
+#define ZUL_FETCH_ONE ((zul_fetch_fn)1)
+
+/* _ZULGetData fetches the rows of a stored select into its output
+ * descriptors. mode 0 starts the select anew. Callback ZUL_FETCH_STEP: 3
+ * after each row, 1 after the last; ZUL_FETCH_ONE: one row, the slot marked
+ * stopped, 1 (2 when there is no row, unless the select counts); another
+ * callback: called for every row, result 1. Result 2 for an error. status
+ * (a byte, may be null) is cleared. A count-only select delivers its count
+ * in output 0 and no rows. */
+ZUL_API int32_t _ZULGetData(int32_t mode, int32_t ignored1, uint8_t *status, int32_t ignored2, int32_t ignored3,
+                            zul_fetch_fn callback, uintptr_t *link, int32_t connection, int32_t slot);
+
 #endif /* ZUL1_H */

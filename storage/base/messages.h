@@ -136,5 +136,20 @@ inline const char *const kStatisticsNotWritten = "Не удалось запис
 inline const char *const kZulNotActive = "ZUL не активен"_cp1251;
 
 // ---- Statement language ---------------------------------------------------
+inline const char *const kStatementNotRecognised = "Не распознан запрос"_cp1251;
+inline const char *const kParseErrorCaption = "Ошибка в операторе по смещению %d"_cp1251;
+inline const char *const kFieldNotFound = "Поле %s не найдено"_cp1251;
+inline const char *const kGetPoleCaption = "GetPole"_cp1251;
+inline const char *const kIncompleteSort = "Не полная сортировка по индексу %s"_cp1251;
+inline const char *const kFindIndexCaption = "FindINDX"_cp1251;
+inline const char *const kNoUniqueStatements = "Уникальные запросы не предусмотрены"_cp1251;
+inline const char *const kExecSqlCaption = "ZULexecSQL"_cp1251;
+inline const char *const kRunFailed = "Ошибка при выполнении запроса: %s"_cp1251;
+inline const char *const kFetchCaption = "ZULFetch"_cp1251;
+inline const char *const kUpdateSmallModel = "UPDATE: small-модель"_cp1251;
+inline const char *const kRunUpdateCaption = "RUNupdate"_cp1251;
+inline const char *const kInsertCaption = "RUNinsert"_cp1251;
+inline const char *const kNoLoadRun = "Нет открытого файла загрузки пула %d"_cp1251;
+inline const char *const kTableWordNotAdded = "Ошибка при пополнении словаря таблицы %s"_cp1251;
 
 }  // namespace zul::msg

@@ -24,6 +24,7 @@
 #include "storage/tables/pool_store.h"
 #include "storage/base/messages.h"
 #include "storage/pages/page_set.h"
+#include "storage/statements/statement_store.h"
 #include "zul1.h"
 
 namespace zul {
@@ -71,6 +72,7 @@ void endTableLayer(uintptr_t *header) {
     }
 
     releaseState(*state);
+    releaseStatementStore(*state);
     const bool ownsArena = state->ownsHeaderArena != 0;
     header[ZUL_HEADER_ENGINE] = 0;
     if (ownsArena) {

@@ -23,6 +23,7 @@ namespace pages {
 struct PageSet;
 }
 struct DictionaryState;
+struct StatementStore;
 
 inline constexpr int32_t kPoolCount = 20;
 inline constexpr int32_t kPoolSlots = kPoolCount + 1;
@@ -72,6 +73,7 @@ struct EngineState {
 
     uint16_t currentStatement;         // 0xFFFF: none
     uint8_t statementFlag;
+    StatementStore *statementStore;    // the parsed statements; made at first use
 
     Table **tables;                    // tableLimit entries
     int32_t tableLimit;

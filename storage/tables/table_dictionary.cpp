@@ -113,4 +113,13 @@ int32_t prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uin
     return r;
 }
 
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor) {
+    TableDictionaries &t = tableDictionaries();
+    if (hasPageSet(state, pageSet) && cursor.readBlock(t.engine, state.pageSets[pageSet], t.context,
+                                                       pages::kOpBlockRestore))
+        return true;
+    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
+    return false;
+}
+
 }  // namespace zul

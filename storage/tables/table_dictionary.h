@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "storage/pages/block_range_cursor.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"
 
@@ -66,5 +67,10 @@ bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char
 // The range of words of page set pageSet that begin with prefix: the range
 // operation's result (1 found, 0 none, < 0 failed).
 int32_t prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last);
+
+// Reads the next block of cursor's range from page set pageSet. False
+// (with "Ошибка при восстановлении буфера слов", caption "restBlock") when
+// nothing could be read.
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
 
 }  // namespace zul
