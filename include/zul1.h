@@ -393,6 +393,33 @@ ZUL_API int32_t _WritePull(uintptr_t *header, int32_t pool, const char *name);
 ZUL_API int32_t _PlanPull(uintptr_t *header, int32_t pool, const char *name, const char *list);
 ZUL_API int32_t _FreePull(uintptr_t *header, int32_t pool);
 
+/* The staged loader fills a pool of model "S" from load records in steps
+ * kept in files of the data folder ("STEP.ALL", "STEP.1", "STEP.2" and the
+ * parts), so that an interrupted load continues where it stopped.
+ *   _StartLoadZUL  opens a load run of pool (decimal text; a configured pool
+ *                  of model "S") into the pool file name (1..8 characters,
+ *                  no folder separators): every insert into a table of the
+ *                  pool from then on is written to the run. 1; 0 with a
+ *                  message (no active engine, a bad pool or name, a run
+ *                  already open, a file that cannot be created), nothing
+ *                  left open.
+ *   _EndLoadZUL    closes the run: 1 (also with nothing open); 0 when the
+ *                  run's file could not be written whole (it is removed).
+ *   _LoadZULFFile  builds the pool file from the run, or continues an
+ *                  interrupted load with its next step. quietNewValues
+ *                  nonzero: new field values are not shown. Progress texts
+ *                  go into progressText when it is given (64 bytes), else
+ *                  to the progress hook with window. The host value is
+ *                  kept, not interpreted. The message pump runs every 200
+ *                  records; its stop fails the step, and the next call
+ *                  continues it. 1 built (the pool is left empty, no step
+ *                  file is left); 0 failed (with a message, except a stop).
+ * All three show "ZUL не активен" and give 0 without an active engine. */
+ZUL_API int32_t _StartLoadZUL(uintptr_t *header, const char *poolText, const char *name);
+ZUL_API int32_t _EndLoadZUL(uintptr_t *header);
+ZUL_API int32_t _LoadZULFFile(uintptr_t *header, void *window, int32_t quietNewValues, char *progressText,
+                              int32_t hostValue);
+
 /* Sizes of the output buffers of the field exports: a table's field text,
  * and a field value as text, each with its terminator (longer texts are
  * cut). */

@@ -132,6 +132,32 @@ inline const char *const kPoolFileNotWritten = "Не удалось записа
 inline const char *const kPoolFileNotOpened = "Не удалось открыть файл пула %s"_cp1251;
 inline const char *const kStatisticsNotWritten = "Не удалось записать файл статистики %s"_cp1251;
 
+// ---- The staged loader -----------------------------------------------------
+// Captions: the exports, and the steps that read parts back and add words.
+inline const char *const kStartLoadCaption = "StartLoadZUL"_cp1251;
+inline const char *const kEndLoadCaption = "EndLoadZUL"_cp1251;
+inline const char *const kLoadCaption = "LoadZULFFile"_cp1251;
+inline const char *const kValuePartCaption = "GetKodWS"_cp1251;
+inline const char *const kTablePartCaption = "GetKDR"_cp1251;
+inline const char *const kSaveTableCaption = "SaveKDR"_cp1251;
+// Progress texts.
+inline const char *const kProgressValues = "Закачка пула значений"_cp1251;
+inline const char *const kProgressSaveValues = "Сохранение пула значений"_cp1251;
+inline const char *const kProgressTables = "Шаг %d: закачка таблиц"_cp1251;
+inline const char *const kProgressSaveTables = "Шаг %d: сохранение таблиц"_cp1251;
+// A value or record that cannot be read back from a part file: its name.
+inline const char *const kPartNotRestored = "Ошибка при восстановлении данных из %s"_cp1251;
+// Refusals and failures of the load files.
+inline const char *const kPoolFileNameBad = "Неверное имя файла пула: %s"_cp1251;
+inline const char *const kLoadRunOpen = "Загрузка пула уже начата"_cp1251;
+inline const char *const kLoadRunNotEnded = "Загрузка пула не завершена (нет вызова EndLoadZUL)"_cp1251;
+inline const char *const kLoadFileNotCreated = "Не удалось создать файл %s"_cp1251;
+inline const char *const kLoadFileNotWritten = "Не удалось записать файл %s"_cp1251;
+inline const char *const kLoadFileNotRemoved = "Не удалось удалить или переименовать файл %s"_cp1251;
+inline const char *const kLoadFileDamaged = "Файл загрузки %s поврежден"_cp1251;
+inline const char *const kNothingToLoad = "Нет файлов загрузки пула (STEP.ALL, STEP.1)"_cp1251;
+inline const char *const kLoadValueBad = "Неверное значение поля %s: %s"_cp1251;
+
 // The loader's exports and the dictionary sets without an active engine.
 inline const char *const kZulNotActive = "ZUL не активен"_cp1251;
 

@@ -20,6 +20,7 @@
 #include "storage/engine/engine_start.h"
 #include "storage/engine/configuration_reader.h"
 #include "storage/engine/engine_state.h"
+#include "storage/engine/staged_loader.h"
 #include "storage/base/error_box.h"
 #include "storage/tables/pool_store.h"
 #include "storage/base/messages.h"
@@ -52,6 +53,7 @@ void releaseState(EngineState &state) {
     for (int32_t p = 0; p < kPoolCount; ++p) releasePool(state, p);
     if (state.loadFile) std::fclose(state.loadFile);
     state.loadFile = nullptr;
+    endLoadRun(state);
     if (state.setArena.initialised()) state.setArena.free();
     if (state.temporaryArena && state.savedMainArena.initialised()) state.savedMainArena.free();
     state.temporaryArena = 0;

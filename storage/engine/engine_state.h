@@ -23,6 +23,7 @@ namespace pages {
 struct PageSet;
 }
 struct DictionaryState;
+struct LoadRun;
 struct StatementStore;
 
 inline constexpr int32_t kPoolCount = 20;
@@ -83,7 +84,8 @@ struct EngineState {
     FieldDefinition *fieldTypes[kMaxFieldTypes];
     int32_t dateTypeIndex;             // -1: no date field
 
-    std::FILE *loadFile;               // the loader's run file
+    std::FILE *loadFile;               // unused: the load run keeps its own files
+    LoadRun *loadRun;                  // the open load run of the staged loader, or null
     char currentFieldName[kCurrentFieldNameSize];
     TableField *currentField;
     int32_t valueIteration[5];

@@ -11,6 +11,7 @@
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
+#include "storage/engine/staged_loader.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/statements/statement_plan.h"
 #include "storage/statements/statement_store.h"
@@ -386,8 +387,15 @@ int32_t runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs) {
     Table &table = *desc.tables[0];
     if (!isModelL(state, table)) {
         // Records of a small-model table are written by a load run only.
-        ErrorBox(formatMessage(msg::kNoLoadRun, static_cast<int>(table.pool)), msg::kInsertCaption);
-        return kRunFailed;
+        LoadRun *load = loadRunOf(state, table.pool);
+        if (!load) {
+            ErrorBox(formatMessage(msg::kNoLoadRun, static_cast<int>(table.pool)), msg::kInsertCaption);
+            return kRunFailed;
+        }
+        std::vector<LoadField> fields;
+        for (const FieldPosition &l : desc.listed)
+            fields.push_back({l.field, outputs ? outputs[l.position].value : nullptr});
+        return appendLoadRecord(state, *load, table, fields) ? kRunDone : kRunFailed;
     }
     if (state.poolEmpty[table.pool]) {
         ErrorBox(msg::kPoolNotInitialised, msg::kAddRecordCaption);
