@@ -287,7 +287,6 @@ bool Load::valueStep() {
     const std::string rawName = file(name + "z");
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> raw(dbe::openFile(rawName, "wb"), std::fclose);
     if (!raw) return fail(msg::kLoadFileNotCreated, rawName, msg::kLoadCaption);
-    std::rewind(run.get());
     run.reset(openRunRecords(*this));
     if (!run) return fail(msg::kLoadFileDamaged, runName, msg::kLoadCaption);
     LoadRecordReader again(run.get(), 1);
@@ -531,7 +530,6 @@ bool Load::assemble() {
 
 // The head of the run file: pool and name.
 bool readRunHead(EngineState &state, const std::string &runName, int32_t &pool, std::string &name) {
-    std::vector<uint8_t> head(2 + kMaxRunHead);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> run(dbe::openFile(runName, "rb"), std::fclose);
     if (!run) return false;
     uint8_t length[2];
