@@ -341,6 +341,11 @@ TEST_F(RunTest, RefusedCallsAndNumbers) {
     EXPECT_EQ(host.exec(kUpdate), 0);
     EXPECT_EQ(messages.last().text, msg::kUpdateSmallModel);
     EXPECT_EQ(messages.last().caption, msg::kRunUpdateCaption);
+    ASSERT_EQ(host.save("insert into SML ( SMLKODO )", 6), 0);
+    EXPECT_EQ(host.insert(6, {"1"}), 0);
+    EXPECT_EQ(messages.last().text, formatted(msg::kNoLoadRun, 10));
+    EXPECT_EQ(messages.last().caption, msg::kInsertCaption);
+    EXPECT_EQ(table("SML")->recordCount, 0);
 }
 
 }  // namespace
