@@ -9,6 +9,7 @@
 
 #include "common/host_hooks.h"
 #include "storage/base/error_box.h"
+#include "storage/base/limits.h"
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
 #include "storage/pages/dictionary_request.h"
@@ -29,8 +30,6 @@ namespace {
 // most words one block read asks for: the buffer's room is the limit.
 constexpr uint16_t kBlockBytes = 32000;
 constexpr uint32_t kBlockWords = kBlockBytes;
-// A word handed to the dispatcher has fewer bytes than this.
-constexpr std::size_t kDispatcherTextSize = 220;
 
 // Results of a level's next candidate besides a record number.
 constexpr int32_t kLevelExhausted = -1;
@@ -139,8 +138,8 @@ public:
         }
         uint32_t first = 0;
         uint32_t last = 0;
-        if (key.size() >= kDispatcherTextSize ||
-            prefixRange(state_, pageSetOf(table, node.index), key.c_str(), first, last) != 1 || first == 0 ||
+        if (key.size() >= static_cast<std::size_t>(kDispatcherTextSize) ||
+            prefixRange(state_, pageSetOf(table, node.index), key.c_str(), first, last) != Result::Found || first == 0 ||
             last < first) {
             node.exhausted = true;
             return;
@@ -291,9 +290,8 @@ bool indexHasField(const KeySlot &key, int32_t field) {
 }
 
 bool addIndexWord(EngineState &state, const Table &table, int32_t k, const std::string &word) {
-    if (word.size() >= kDispatcherTextSize) return false;
-    const int32_t r = tableDispatch(state, pageSetOf(table, k), pages::kOpAdd, word.c_str());
-    return r == 1 || r == pages::kPresent;
+    if (word.size() >= static_cast<std::size_t>(kDispatcherTextSize)) return false;
+    return succeeded(tableDispatch(state, pageSetOf(table, k), pages::kOpAdd, word.c_str()));
 }
 
 void removeIndexWord(EngineState &state, const Table &table, int32_t k, const std::string &word) {

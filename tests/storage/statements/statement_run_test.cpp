@@ -269,7 +269,7 @@ TEST_F(RunTest, ReadOnlyIndexes) {
     EXPECT_EQ(org.recordCount, 3);
     uint32_t first = 0;
     uint32_t last = 0;
-    ASSERT_EQ(prefixRange(*state, org.firstDictionary, "", first, last), 1);
+    ASSERT_EQ(prefixRange(*state, org.firstDictionary, "", first, last), Result::Found);
     EXPECT_EQ(last - first + 1, 3u) << "the first index keeps no word of the refused record";
     ASSERT_EQ(host.save("update ORG set ORGKODO=? where ORGNOMR=?", kUpdate), 0);
     host.input(0, "2");
@@ -292,7 +292,7 @@ TEST_F(RunTest, WordsOfRecordsBeyondTheCountArePassedOver) {
         const uint32_t code = 100u + (1u << 29);
         for (int i = 5; i >= 0; --i) word += static_cast<char>(0x80 + ((code >> (5 * i)) & 0x1F));
         for (int i = 3; i >= 0; --i) word += static_cast<char>(0x80 + ((r >> (5 * i)) & 0x1F));
-        ASSERT_EQ(tableDispatch(*state, org.firstDictionary, pages::kOpAdd, word.c_str()), 1);
+        ASSERT_EQ(tableDispatch(*state, org.firstDictionary, pages::kOpAdd, word.c_str()), Result::Found);
     }
     EXPECT_EQ(select("select ORGNOMR, ORGKODO from ORG where ORGNOMR=?", 2, {"100"}), (Rows{{"100", "1"}}));
 }
