@@ -158,7 +158,8 @@ void BM_LAdd(benchmark::State &state) {
             characters(zul::FieldKind::Long, nv, 30, n);
             const std::string word = std::string(reinterpret_cast<char *>(k)) + reinterpret_cast<char *>(n) +
                                      digits(static_cast<uint32_t>(r), 4);
-            if (zul::tableDispatch(*e.state, t.firstDictionary, zul::pages::kOpAdd, word.c_str()) != 1) {
+            if (zul::tableDispatch(*e.state, t.firstDictionary, zul::pages::kOpAdd, word.c_str()) !=
+                zul::Result::Found) {
                 state.SkipWithError("key word refused");
                 return;
             }
@@ -246,7 +247,7 @@ void BM_SDecode(benchmark::State &state) {
         char text[64];
         for (int32_t r = 1; r <= t.recordCount; ++r) {
             if (zul::tableDispatch(*e.state, t.firstDictionary, zul::pages::kOpTextByNumber, nullptr,
-                                   static_cast<uint32_t>(r)) <= 0) {
+                                   static_cast<uint32_t>(r)) != zul::Result::Found) {
                 state.SkipWithError("record word missing");
                 return;
             }

@@ -116,6 +116,20 @@ ZUL_API void _DWEndD(void *dictionaryState);
  * changes nothing. The words given to the adds and removals that report
  * failures are converted in place to CP1251 for the message. */
 
+/* The limits above as numbers: the longest word (in bytes, as coded), a
+ * word buffer that holds every word and text of these exports with room to
+ * spare, the base name field, the limit of folder + name + ".ADM", the
+ * system and base folder fields (terminators included), and the slots. */
+enum {
+    ZUL_MAX_WORD_BYTES = 219,
+    ZUL_WORD_BUFFER_SIZE = 304,
+    ZUL_BASE_NAME_SIZE = 100,
+    ZUL_PATH_LIMIT = 200,
+    ZUL_SYSTEM_FOLDER_SIZE = 200,
+    ZUL_BASE_FOLDER_SIZE = 80,
+    ZUL_SLOT_COUNT = 100
+};
+
 /* The segment of dictionaries whose segments the caller chooses (made by
  * the bulk adds); returns it. */
 ZUL_API int32_t _ZULklslv(uint16_t segment);
@@ -179,7 +193,12 @@ ZUL_API int32_t RENSLV(const char *oldBase, const char *newBase);
 
 /* The base folder: _GET_PRNT copies it into a library buffer (overwritten
  * by the next call), stores its address and returns it; _SET_PRNT replaces
- * it (at most 79 characters; a longer text is refused with a message). */
+ * it (at most 79 characters; a longer text is refused with a message). It
+ * is the data folder of the current engine, the one whose header the engine
+ * was given last (INIT_SYST's, or a caller's through _INITzul or a pool
+ * export): starting another engine changes the base folder of the single
+ * dictionaries, and _SET_PRNT changes that engine's data folder. While no
+ * engine is current it is a folder of the dictionary layer's own. */
 ZUL_API char *_GET_PRNT(char **folder);
 ZUL_API void _SET_PRNT(const char *folder);
 

@@ -20,11 +20,13 @@
 #include <string_view>
 #include <utility>
 
+#include "zul1.h"
+
 namespace fyn {
 
 // A word buffer for the engine: words code below 220 bytes, and the texts
 // the engine gives back are never longer than their codes.
-inline constexpr std::size_t kWordBufferSize = 304;
+inline constexpr std::size_t kWordBufferSize = ZUL_WORD_BUFFER_SIZE;
 
 // Modes of the open.
 inline constexpr int32_t kOpenWritable = 0;

@@ -5,12 +5,10 @@
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
 #include "storage/dict/dictionary_table.h"
-#include "storage/engine/engine_state.h"
 
 namespace zul {
 
 namespace {
-static_assert(kBaseFolderSize == static_cast<std::size_t>(kDataFolderSize));
 
 std::optional<std::string> joined(const char *folder, std::size_t folderLength, const char *name,
                                   const char *extension) {

@@ -12,12 +12,11 @@
 #include <optional>
 #include <string>
 
+#include "storage/base/limits.h"
 #include "storage/dict/dictionary_state.h"
 
 namespace zul {
 
-// Bytes of the base folder field, terminator included.
-inline constexpr std::size_t kBaseFolderSize = 80;
 inline constexpr const char *kDictionaryExtension = ".ADM";
 
 // Replaces the base folder field (kBaseFolderSize bytes) by folder: false,

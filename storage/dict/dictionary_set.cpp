@@ -77,7 +77,7 @@ int32_t setRemove(EngineState &state, DictionarySet &set, bool convert, int32_t 
         ErrorBox(msg::kReadOnlyDictionary, msg::kSetRemoveCaption);
         return -1;
     }
-    if (tableDispatch(state, pageSet, pages::kOpRemove, sharedWord) == 1) {
+    if (tableDispatch(state, pageSet, pages::kOpRemove, sharedWord) == Result::Found) {
         --set.counts[d];
         return 1;
     }
@@ -92,8 +92,8 @@ int32_t setContains(EngineState &state, DictionarySet &set, int32_t d, char *wor
     if (!validSetIndex(set, &state, d) || !word) return -1;
     if (convert) dbe::cp866ToCp1251InPlace(word);
     if (recodeForSet(word, sharedWord) != 1) return -1;
-    const int32_t r = tableDispatch(state, setPageSet(set, d), pages::kOpFind, sharedWord);
-    return r == 1 ? 1 : r == -1 ? -1 : 0;
+    const Result r = tableDispatch(state, setPageSet(set, d), pages::kOpFind, sharedWord);
+    return r == Result::Found ? 1 : r == Result::Refused ? -1 : 0;
 }
 
 int32_t setRange(EngineState &state, DictionarySet &set, bool convert, int32_t d, const char *prefix,
@@ -117,7 +117,9 @@ int32_t setRange(EngineState &state, DictionarySet &set, bool convert, int32_t d
     if (recodeForSet(copy, coded) != 1) return -1;
     uint32_t f = 0;
     uint32_t l = 0;
-    if (prefixRange(state, setPageSet(set, d), coded, f, l) < 0) return 0;
+    // A prefix that no word begins with is an empty range; a failure none.
+    const Result r = prefixRange(state, setPageSet(set, d), coded, f, l);
+    if (r != Result::Found && r != Result::Absent) return 0;
     *first = static_cast<int32_t>(f);
     *last = static_cast<int32_t>(l);
     return *first > *last ? 2 : 1;

@@ -12,14 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "storage/base/limits.h"
 #include "zul1.h"
 
 namespace zul {
 
 struct DictTable;
-
-// Bytes of the system folder field, terminator included.
-inline constexpr std::size_t kSystemFolderSize = 200;
 
 struct DictionaryState {
     uint8_t reserved0[3];

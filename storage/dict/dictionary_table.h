@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "storage/base/limits.h"
 #include "storage/dict/dictionary_state.h"
 #include "storage/base/arena.h"
 #include "storage/pages/block_range_cursor.h"
@@ -21,12 +22,6 @@
 
 namespace zul {
 
-// At most 100 single dictionaries are open at a time.
-inline constexpr int32_t kSlotCount = 100;
-// A base name has at most 99 characters.
-inline constexpr std::size_t kBaseNameSize = 100;
-// Folder, base name and extension together stay below 200 bytes.
-inline constexpr std::size_t kPathLimit = 200;
 // Upper-cased base names of the journalled dictionaries, each zero-terminated,
 // the list ended by an empty name.
 inline constexpr std::size_t kJournalListSize = 90;

@@ -136,7 +136,7 @@ void memoryReadDecoded(DictionaryWork work, MemoryDictionary &d, int32_t number,
     if (!output) return;
     if (run(work, d, pages::kOpTextByNumber, nullptr, static_cast<uint32_t>(number)) > 0) {
         const char *text = resultOf(work);
-        const std::size_t n = ::strnlen(text, kSharedWordBufferSize - 1);
+        const std::size_t n = ::strnlen(text, kWordBufferSize - 1);
         std::memcpy(work.sharedWord, text, n);
         work.sharedWord[n] = '\0';
     } else {

@@ -42,7 +42,7 @@ struct MemoryDictionary {
 };
 
 // What the operations share with the dictionary layer: the dispatcher's
-// module-wide state and the shared word buffer (kSharedWordBufferSize bytes).
+// module-wide state and the shared word buffer (kWordBufferSize bytes).
 struct DictionaryWork {
     pages::DictionaryEngine &engine;
     char *sharedWord;

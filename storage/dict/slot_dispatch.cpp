@@ -11,7 +11,7 @@ pages::DictionaryEngine &dictionaryEngine() {
 }
 
 char *sharedWordBuffer() {
-    static char buffer[kSharedWordBufferSize];
+    static char buffer[kWordBufferSize];
     return buffer;
 }
 
@@ -28,7 +28,7 @@ bool SlotContext::readPageData(const pages::PageSet &set, uint16_t, uint32_t off
     return std::fread(destination, 1, size, file) == size;
 }
 
-int32_t runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text, uint32_t number,
+Result runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text, uint32_t number,
                   uint8_t **blockCell) {
     uint32_t start = number;
     pages::DictRequest request;
@@ -37,7 +37,7 @@ int32_t runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const ch
     request.text = text;
     request.blockCell = blockCell;
     request.pageSet = &table.slots[handle].pageSet;
-    return pages::dispatch(dictionaryEngine(), request, slotContext());
+    return resultOf(pages::dispatch(dictionaryEngine(), request, slotContext()));
 }
 
 const uint8_t *headerPage(const DictSlot &slot) {

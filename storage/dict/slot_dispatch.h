@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "storage/base/limits.h"
+#include "storage/base/result.h"
 #include "storage/dict/dictionary_table.h"
 #include "storage/pages/dictionary_request.h"
 
@@ -22,7 +24,6 @@ inline pages::DictResult &dictResult() { return dictionaryEngine().result; }
 
 // The shared word buffer: the last word passed to the page store by the
 // operations that copy or recode it first.
-inline constexpr std::size_t kSharedWordBufferSize = 304;
 char *sharedWordBuffer();
 
 // What the page store reaches of the dictionary layer: the pages a slot's
@@ -37,9 +38,9 @@ SlotContext &slotContext();
 
 // One request on the slot of handle (which must be open). number is the word
 // number of the reads by number and the block restores; blockCell points at
-// the cell holding the block buffer's address. Returns the dispatcher's
-// result; the results are in dictResult().
-int32_t runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text,
+// the cell holding the block buffer's address. The dispatcher's result; its
+// texts and numbers are in dictResult().
+Result runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const char *text,
                   uint32_t number = 0, uint8_t **blockCell = nullptr);
 
 // The header page of a slot (page 0 of segment 0), or null when the

@@ -37,7 +37,7 @@ int32_t textOfWord(void *state, char *word, int32_t handle, uint16_t operation, 
     char *shared = sharedWordBuffer();
     std::memcpy(shared, word, std::strlen(word) + 1);
     dictResult().number = 0;
-    if (runOnSlot(*call.table, handle, operation, shared) == 1) {
+    if (runOnSlot(*call.table, handle, operation, shared) == Result::Found) {
         const char *text = resultText();
         std::memmove(word, text, std::strlen(text) + 1);
         return 1;
@@ -50,20 +50,19 @@ int32_t textOfWord(void *state, char *word, int32_t handle, uint16_t operation, 
 
 // Find 220, then add 222, of word preceded by the member's byte (none: as
 // given).
-int32_t addValueWord(void *state, char *word, int32_t handle, char **out, ValueAdd add) {
+Result addValueWord(void *state, char *word, int32_t handle, char **out, ValueAdd add) {
     const char *tag = add == ValueAdd::Cp866 ? "ADDC1" : add == ValueAdd::Cp1251 ? "ADDC2" : "ADDC ";
     const char modeByte = add == ValueAdd::Cp866 ? 0x01 : add == ValueAdd::Cp1251 ? 0x02 : 0;
     const bool report = add == ValueAdd::Asked;
     SlotCall call = slotCall(state, handle);
-    if (!call || !word) return -1;
-    if (modeByte != 0 && !wordFits(word)) return -1;
+    if (!call || !word) return Result::Refused;
+    if (modeByte != 0 && !wordFits(word)) return Result::Refused;
     journalRequest(*call.table, *call.slot, tag, word);
-    const int32_t found = runOnSlot(*call.table, handle, kOpFindValue, word);
-    if (found == 1) {
+    if (runOnSlot(*call.table, handle, kOpFindValue, word) == Result::Found) {
         storeResultText(out);
-        return 2;
+        return Result::Present;
     }
-    int32_t added;
+    Result added;
     if (modeByte != 0) {
         char prefixed[kMaxWordBytes + 2];
         prefixed[0] = modeByte;
@@ -73,20 +72,19 @@ int32_t addValueWord(void *state, char *word, int32_t handle, char **out, ValueA
         added = runOnSlot(*call.table, handle, kOpAddValue, word);
     }
     storeResultText(out);
-    if (added == 1 || added == pages::kPresent) return 1;
+    if (succeeded(added)) return Result::Found;
     if (report) reportWord(word, msg::kAddWordCaption);
-    return -1;
+    return added;
 }
 
-int32_t removeValueWord(void *state, char *word, int32_t handle, char **out) {
+Result removeValueWord(void *state, char *word, int32_t handle, char **out) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !word) return -1;
+    if (!call || !word) return Result::Refused;
     journalRequest(*call.table, *call.slot, "MINC ", word);
-    const int32_t removed = runOnSlot(*call.table, handle, kOpRemoveValue, word);
+    const Result removed = runOnSlot(*call.table, handle, kOpRemoveValue, word);
     storeResultText(out);
-    if (removed == 1) return 1;
-    reportWord(word, msg::kRemoveWordCaption);
-    return -1;
+    if (removed != Result::Found) reportWord(word, msg::kRemoveWordCaption);
+    return removed;
 }
 
 int32_t addRecodedValueWord(void *state, const char *word, int32_t handle, char **out) {
@@ -94,13 +92,13 @@ int32_t addRecodedValueWord(void *state, const char *word, int32_t handle, char 
     if (!call || !recodeIntoShared(word)) return -1;
     char *shared = sharedWordBuffer();
     journalRequest(*call.table, *call.slot, "ADDCP", shared);
-    if (runOnSlot(*call.table, handle, kOpFindValue, shared) == 1) {
+    if (runOnSlot(*call.table, handle, kOpFindValue, shared) == Result::Found) {
         storeResultText(out);
         return 2;
     }
-    const int32_t added = runOnSlot(*call.table, handle, kOpAddValue, shared);
+    const Result added = runOnSlot(*call.table, handle, kOpAddValue, shared);
     storeResultText(out);
-    if (added == 1 || added == pages::kPresent) return 1;
+    if (succeeded(added)) return 1;
     reportWord(shared, msg::kAddWordCaption);
     return -1;
 }
@@ -110,9 +108,9 @@ int32_t removeRecodedValueWord(void *state, const char *word, int32_t handle, ch
     if (!call || !recodeIntoShared(word)) return -1;
     char *shared = sharedWordBuffer();
     journalRequest(*call.table, *call.slot, "MINCP", shared);
-    const int32_t removed = runOnSlot(*call.table, handle, kOpRemoveValue, shared);
+    const Result removed = runOnSlot(*call.table, handle, kOpRemoveValue, shared);
     storeResultText(out);
-    if (removed == 1) return 1;
+    if (removed == Result::Found) return 1;
     reportWord(shared, msg::kRemoveWordCaption);
     return 0;
 }

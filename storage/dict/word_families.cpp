@@ -57,20 +57,20 @@ const AddMember &memberOf(PlainAdd add) {
 
 // The common sequence of the adds. The word is converted in place only for
 // the message of a failed add.
-int32_t addPlainWord(void *state, char *word, int32_t handle, PlainAdd add) {
+Result addPlainWord(void *state, char *word, int32_t handle, PlainAdd add) {
     const AddMember &member = memberOf(add);
     SlotCall call = slotCall(state, handle);
-    if (!call || !word) return -1;
+    if (!call || !word) return Result::Refused;
     // A prefixed word must fit its local buffer; a longer one cannot be
     // coded anyway.
-    if (member.modeByte != 0 && !wordFits(word)) return -1;
+    if (member.modeByte != 0 && !wordFits(word)) return Result::Refused;
     journalRequest(*call.table, *call.slot, member.tag, word);
     if (member.askFirst) {
-        const int32_t found = runOnSlot(*call.table, handle, kOpFind, word);
-        if (found == 1) return 2;
-        if (found == -1 && member.modeByte != 0) return -1;
+        const Result found = runOnSlot(*call.table, handle, kOpFind, word);
+        if (found == Result::Found) return Result::Present;
+        if (found == Result::Refused && member.modeByte != 0) return Result::Refused;
     }
-    int32_t added;
+    Result added;
     if (member.modeByte != 0) {
         char prefixed[kMaxWordBytes + 2];
         prefixed[0] = member.modeByte;
@@ -80,18 +80,19 @@ int32_t addPlainWord(void *state, char *word, int32_t handle, PlainAdd add) {
         added = runOnSlot(*call.table, handle, member.addOperation, word);
     }
     // An add that met the word already there changed nothing and succeeded.
-    if (added == 1 || added == pages::kPresent) return 1;
+    if (succeeded(added)) return Result::Found;
     if (member.report) reportWord(word, msg::kAddWordCaption);
-    return -1;
+    return added;
 }
 
-int32_t removePlainWord(void *state, char *word, int32_t handle) {
+Result removePlainWord(void *state, char *word, int32_t handle) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !word) return -1;
+    if (!call || !word) return Result::Refused;
     journalRequest(*call.table, *call.slot, "MIN0 ", word);
-    if (runOnSlot(*call.table, handle, pages::kOpRemove, word) == 1) return 1;
+    const Result removed = runOnSlot(*call.table, handle, pages::kOpRemove, word);
+    if (removed == Result::Found) return removed;
     reportWord(word, msg::kRemoveWordCaption);
-    return -1;
+    return removed;
 }
 
 int32_t addRecodedWord(void *state, const char *word, int32_t handle) {
@@ -99,9 +100,8 @@ int32_t addRecodedWord(void *state, const char *word, int32_t handle) {
     if (!call || !recodeIntoShared(word)) return -1;
     char *shared = sharedWordBuffer();
     journalRequest(*call.table, *call.slot, "ADDP ", shared);
-    if (runOnSlot(*call.table, handle, kOpFind, shared) == 1) return 2;
-    const int32_t added = runOnSlot(*call.table, handle, kOpAdd, shared);
-    if (added == 1 || added == pages::kPresent) return 1;
+    if (runOnSlot(*call.table, handle, kOpFind, shared) == Result::Found) return 2;
+    if (succeeded(runOnSlot(*call.table, handle, kOpAdd, shared))) return 1;
     reportWord(shared, msg::kAddWordCaption);
     return 0;
 }
@@ -111,7 +111,7 @@ int32_t removeRecodedWord(void *state, const char *word, int32_t handle) {
     if (!call || !recodeIntoShared(word)) return -1;
     char *shared = sharedWordBuffer();
     journalRequest(*call.table, *call.slot, "MINP ", shared);
-    if (runOnSlot(*call.table, handle, pages::kOpRemove, shared) == 1) return 1;
+    if (runOnSlot(*call.table, handle, pages::kOpRemove, shared) == Result::Found) return 1;
     reportWord(shared, msg::kRemoveWordCaption);
     return 0;
 }

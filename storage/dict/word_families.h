@@ -1,10 +1,13 @@
 // The word operations of single dictionaries, on an explicit dictionary
-// state. Results are those the exports hand out (see zul1.h); the words of
+// state. The adds, removals and finds give a Result that their exports map;
+// the others give the numbers of their exports (see zul1.h). The words of
 // the adds and removals that report a failure are converted in place to
 // CP1251 for the message.
 #pragma once
 
 #include <cstdint>
+
+#include "storage/base/result.h"
 
 namespace zul {
 
@@ -13,10 +16,10 @@ namespace zul {
 // The members of the add: whether they ask first, the bulk add, and the byte
 // 0x01 / 0x02 that makes an empty dictionary CP866 / CP1251 coded.
 enum class PlainAdd : uint8_t { Asked, Bulk, BulkUnasked, Cp866, Cp1251, Bulk866 };
-// 2 present, 1 added, -1 failed.
-int32_t addPlainWord(void *state, char *word, int32_t handle, PlainAdd add);
-// 1, or -1 with a message.
-int32_t removePlainWord(void *state, char *word, int32_t handle);
+// Present (found before the add), Found (added), or why it failed.
+Result addPlainWord(void *state, char *word, int32_t handle, PlainAdd add);
+// Found (removed), or why not (with a message).
+Result removePlainWord(void *state, char *word, int32_t handle);
 // A CP1251 word recoded into 5-bit codes first: -1 when it cannot be; 2, 1,
 // or 0 when the operation failed (with a message).
 int32_t addRecodedWord(void *state, const char *word, int32_t handle);
@@ -29,8 +32,9 @@ int32_t dictionaryTypeOf(void *state, int32_t handle);
 // the text the operation left.
 
 enum class ValueAdd : uint8_t { Asked, Cp866, Cp1251 };
-int32_t addValueWord(void *state, char *word, int32_t handle, char **out, ValueAdd add);
-int32_t removeValueWord(void *state, char *word, int32_t handle, char **out);
+// As the plain add and removal.
+Result addValueWord(void *state, char *word, int32_t handle, char **out, ValueAdd add);
+Result removeValueWord(void *state, char *word, int32_t handle, char **out);
 int32_t addRecodedValueWord(void *state, const char *word, int32_t handle, char **out);
 int32_t removeRecodedValueWord(void *state, const char *word, int32_t handle, char **out);
 // Operation 234 (the coded word with its suffix exists) and 224 (its text

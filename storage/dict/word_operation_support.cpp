@@ -43,14 +43,14 @@ void reportNumber(int32_t number) {
 // Find of a word with the given find operation: the result of the page
 // store; the number and the matched length are set when it gave a result of
 // 0 or more.
-int32_t findWord(void *state, int32_t handle, const char *word, int32_t *number, int32_t *length,
-                 uint16_t operation) {
+Result findWord(void *state, int32_t handle, const char *word, int32_t *number, int32_t *length,
+                uint16_t operation) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !wordFits(word)) return -1;
+    if (!call || !wordFits(word)) return Result::Refused;
     char *shared = sharedWordBuffer();
     std::memcpy(shared, word, std::strlen(word) + 1);
-    const int32_t result = runOnSlot(*call.table, handle, operation, shared);
-    if (result >= 0) {
+    const Result result = runOnSlot(*call.table, handle, operation, shared);
+    if (result == Result::Found || result == Result::Absent) {
         if (number) *number = static_cast<int32_t>(dictResult().number);
         if (length) *length = static_cast<int16_t>(dictResult().matchedLength);
     }
@@ -72,9 +72,8 @@ int32_t prefixRange(void *state, int32_t *first, int32_t *last, const char *pref
         *last = static_cast<int32_t>(workingRootWordCount(*call.table, handle));
         return 0;
     }
-    const int32_t result =
-        runOnSlot(*call.table, handle, kind1 ? pages::kOpRangeValue : pages::kOpRange, prefix);
-    if (result != 1) return -1;
+    const Result result = runOnSlot(*call.table, handle, kind1 ? pages::kOpRangeValue : pages::kOpRange, prefix);
+    if (result != Result::Found) return -1;
     *first = static_cast<int32_t>(dictResult().number);
     *last = static_cast<int32_t>(dictResult().secondNumber);
     return 0;
@@ -91,7 +90,7 @@ int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation) {
     SlotCall call = slotCall(state, handle);
     if (!call || !buffer) return;
-    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) > 0) {
+    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) == Result::Found) {
         const char *text = resultText();
         std::memmove(buffer, text, std::strlen(text) + 1);
         return;
@@ -107,7 +106,7 @@ void readRecodedByNumber(void *state, int32_t number, char *buffer, int32_t hand
     SlotCall call = slotCall(state, handle);
     if (!call || !buffer) return;
     char *shared = sharedWordBuffer();
-    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) > 0) {
+    if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) == Result::Found) {
         const char *text = resultText();
         std::memmove(shared, text, std::strlen(text) + 1);
     } else {

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "storage/base/limits.h"
+#include "storage/base/result.h"
 #include "storage/dict/dictionary_table.h"
 
 namespace zul {
-
-// A word the page store can code is shorter than 220 bytes.
-inline constexpr std::size_t kMaxWordBytes = 219;
 
 struct SlotCall {
     DictTable *table = nullptr;
@@ -43,9 +42,10 @@ void reportNumber(int32_t number);
 // The reads shared by the families of both kinds.
 
 // Find with the given operation: the page store's result; number and matched
-// length are set when it is 0 or more. A word of 220 bytes or more gives -1.
-int32_t findWord(void *state, int32_t handle, const char *word, int32_t *number, int32_t *length,
-                 uint16_t operation);
+// length are set when it is found or absent. A word of 220 bytes or more is
+// refused.
+Result findWord(void *state, int32_t handle, const char *word, int32_t *number, int32_t *length,
+                uint16_t operation);
 
 // Prefix range: 0 with first and last set, -1 with both untouched (no word
 // begins with the prefix, or the range could not be had). Without kind1 an

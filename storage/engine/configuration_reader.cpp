@@ -19,8 +19,8 @@ namespace {
 // signed 32-bit number.
 constexpr int64_t kMaxTableCapacity = INT32_MAX / kRecordsPerBlock;
 // A key's text goes to the dictionary dispatcher with the record number
-// (up to 4 characters) and the 2-character key: together below 220 bytes.
-constexpr int32_t kDispatcherTextSize = 220;
+// (up to 4 characters) and the 2-character key: together below
+// kDispatcherTextSize (220) bytes.
 constexpr int32_t kRecordNumberCharacters = 4;
 constexpr int32_t kKeyCharacters = 2;
 // Size hints of keys: the largest, and the bytes added to a computed one.

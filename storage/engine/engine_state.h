@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "storage/base/arena.h"
+#include "storage/base/limits.h"
 #include "storage/tables/field_definition.h"
 #include "storage/tables/pool_value_list.h"
 #include "storage/tables/table_descriptor.h"
@@ -36,8 +37,6 @@ inline constexpr int32_t kExtraPageSets = 100;
 // The configured dictionary limit keeps room for those within 16 bits.
 inline constexpr int32_t kMaxDictionaryLimit = 32767 - kExtraPageSets;
 inline constexpr int32_t kMaxTableLimit = 32767;
-// Bytes of the data folder: at most 79 characters and a terminator.
-inline constexpr int32_t kDataFolderSize = 80;
 inline constexpr int32_t kCurrentFieldNameSize = 200;
 // The statement language's work buffer.
 inline constexpr int32_t kStatementWorkSize = 32040;

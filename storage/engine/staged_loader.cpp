@@ -310,7 +310,7 @@ bool Load::valueStep() {
             }
             std::string form;
             if (!characterForm(field, given.text, nullptr, 0, form) ||
-                tableDispatch(state, d0, pages::kOpFind, (entryKey(entry) + form).c_str()) != 1)
+                tableDispatch(state, d0, pages::kOpFind, (entryKey(entry) + form).c_str()) != Result::Found)
                 return fail(msg::kPartNotRestored, file(valuePartName(name)), msg::kValuePartCaption);
             appendNumber(code, tableResult().number - static_cast<uint32_t>(list.firstNumbers[entry]),
                          list.codeWidths[entry]);
@@ -423,8 +423,9 @@ bool Load::tableStep(int32_t step) {
         const int32_t endSlot = tb.keyCount > 1 && own == step - 1 ? tb.keyCount : own == step ? 1 : 0;
         for (int32_t k = firstSlot; k < endSlot; ++k) {
             const std::string word = keyWord(tb, k, record);
-            const int32_t added = tableDispatch(state, tb.firstDictionary + k, pages::kOpAdd, word.c_str());
-            if (added != 1 && !(added == pages::kPresent && k > 0))
+            // A word of a key without record numbers may be there already.
+            const Result added = tableDispatch(state, tb.firstDictionary + k, pages::kOpAdd, word.c_str());
+            if (added != Result::Found && !(added == Result::Present && k > 0))
                 return fail(msg::kTableWordNotAdded, tb.name, msg::kSaveTableCaption);
         }
         if (more && (own > step || (own == step && tb.keyCount > 1))) {

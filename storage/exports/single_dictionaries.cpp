@@ -17,6 +17,7 @@
 
 using zul::guarded;
 using zul::PlainAdd;
+using zul::Result;
 using zul::ValueAdd;
 namespace pages = zul::pages;
 
@@ -24,6 +25,19 @@ namespace {
 
 void *systemState() { return zul::systemDictionaryState(); }
 zul::DictionaryState *stateOf(void *state) { return static_cast<zul::DictionaryState *>(state); }
+
+// The integers of the adds (2 present, 1 added, -1 failed), the removals
+// (1, or -1) and the finds (1 present, 0 absent, -1 refused, -2 damaged).
+int32_t addCode(Result r) { return r == Result::Present ? 2 : r == Result::Found ? 1 : -1; }
+int32_t removeCode(Result r) { return r == Result::Found ? 1 : -1; }
+int32_t findCode(Result r) {
+    switch (r) {
+        case Result::Found: return 1;
+        case Result::Absent: return 0;
+        case Result::Refused: return -1;
+        default: return -2;
+    }
+}
 
 // The buffer whose address _GET_PRNT hands out; the next call overwrites it.
 char basePathBuffer[104];
@@ -47,19 +61,19 @@ void restoreRecodedIn(int32_t number, char *buffer, int32_t h, void *state, bool
     guarded([&] { zul::readRecoded(state, number, buffer, h, kind1); });
 }
 int32_t addIn(const char *word, int32_t h, void *state, PlainAdd member) {
-    return guarded(-1, [&] { return zul::addPlainWord(state, const_cast<char *>(word), h, member); });
+    return guarded(-1, [&] { return addCode(zul::addPlainWord(state, const_cast<char *>(word), h, member)); });
 }
 int32_t removeIn(char *word, int32_t h, void *state) {
-    return guarded(-1, [&] { return zul::removePlainWord(state, word, h); });
+    return guarded(-1, [&] { return removeCode(zul::removePlainWord(state, word, h)); });
 }
 int32_t findIn(void *state, int32_t h, const char *word, int32_t *number, int32_t *length, uint16_t operation) {
-    return guarded(-1, [&] { return zul::findWord(state, h, word, number, length, operation); });
+    return guarded(-1, [&] { return findCode(zul::findWord(state, h, word, number, length, operation)); });
 }
 int32_t nextIn(char *buffer, int32_t h, void *state, bool kind1, bool decode) {
     return guarded(0, [&] { return zul::nextWordOfPrefix(state, buffer, h, kind1, decode); });
 }
 int32_t addValueIn(const char *word, int32_t h, char **out, void *state, ValueAdd member) {
-    return guarded(-1, [&] { return zul::addValueWord(state, const_cast<char *>(word), h, out, member); });
+    return guarded(-1, [&] { return addCode(zul::addValueWord(state, const_cast<char *>(word), h, out, member)); });
 }
 
 }  // namespace
@@ -191,7 +205,7 @@ ZUL_API int32_t _CT_DWSLVadd2(const char *word, int32_t h, char **out, void *sta
     return addValueIn(word, h, out, state, ValueAdd::Cp1251);
 }
 ZUL_API int32_t _CT_DWSLVmin(char *word, int32_t h, char **out, void *state) {
-    return guarded(-1, [&] { return zul::removeValueWord(state, word, h, out); });
+    return guarded(-1, [&] { return removeCode(zul::removeValueWord(state, word, h, out)); });
 }
 ZUL_API int32_t _CT_DWAddSLVP(const char *word, int32_t h, char **out, void *state) {
     return guarded(-1, [&] { return zul::addRecodedValueWord(state, word, h, out); });

@@ -7,14 +7,29 @@
 #include "storage/statements/statement_calls.h"
 #include "zul1.h"
 
+using zul::FetchOutcome;
 using zul::guarded;
+using zul::RunOutcome;
+
+namespace {
+
+int32_t runResult(RunOutcome r) { return r == RunOutcome::Done ? 1 : r == RunOutcome::RunFailed ? 2 : 0; }
+
+// _ZULGetData's results: 3 a row of a stepped fetch, 1 a row or the end,
+// 2 an error.
+int32_t fetchResult(FetchOutcome r, zul_fetch_fn callback) {
+    if (r == FetchOutcome::Error) return 2;
+    return r == FetchOutcome::Row && callback == ZUL_FETCH_STEP ? 3 : 1;
+}
+
+}  // namespace
 
 ZUL_API int32_t _saveLink(const char *text, int16_t second, ZulParam *inputs, int16_t fourth, ZulParam *outputs,
                           uintptr_t *link, int32_t connection, int32_t slot) {
     link = zul::headerOrCurrent(link);
     zul::EngineState *state = zul::selectEngine(link);
     return state ? guarded(1, [&] {
-        return zul::saveStatement(*state, text, second, inputs, fourth, outputs, link, connection, slot);
+        return zul::saveStatement(*state, text, second, inputs, fourth, outputs, link, connection, slot) ? 0 : 1;
     })
                  : 1;
 }
@@ -43,7 +58,7 @@ ZUL_API int32_t _GetKol(uintptr_t *link) {
 ZUL_API int32_t _ZULexecSQL(int32_t, uintptr_t *link, int32_t connection, int32_t slot) {
     link = zul::headerOrCurrent(link);
     zul::EngineState *state = zul::selectEngine(link);
-    return state ? guarded(0, [&] { return zul::execStatement(*state, link, connection, slot); }) : 0;
+    return state ? guarded(0, [&] { return runResult(zul::execStatement(*state, link, connection, slot)); }) : 0;
 }
 
 ZUL_API int32_t _ZULGetData(int32_t mode, int32_t, uint8_t *status, int32_t, int32_t, zul_fetch_fn callback,
@@ -51,5 +66,8 @@ ZUL_API int32_t _ZULGetData(int32_t mode, int32_t, uint8_t *status, int32_t, int
     if (status) *status = 0;
     link = zul::headerOrCurrent(link);
     zul::EngineState *state = zul::selectEngine(link);
-    return state ? guarded(2, [&] { return zul::getData(*state, mode, callback, link, connection, slot); }) : 2;
+    return state ? guarded(2, [&] {
+        return fetchResult(zul::getData(*state, mode, callback, link, connection, slot), callback);
+    })
+                 : 2;
 }

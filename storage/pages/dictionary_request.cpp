@@ -194,7 +194,7 @@ int32_t dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContex
         return run(engine, request, context);
     } catch (const OutOfMemory &) {
         request.result = &engine.result;
-        return kDamaged;
+        return kNoMemory;
     }
 }
 

@@ -10,6 +10,8 @@
 //       restore outside the dictionary, or a change of a read-only set
 //   -2  a page cannot be had or is damaged, the header lacks its "1" (reads
 //       by number), or the operation does not fit the dictionary's kind/mode
+//   -3  memory ran out (the arena showed its message)
+// (storage/base/result.h names them for the layers above.)
 //
 // Operations: 200/201 find, 202 add, 203 remove, 210 prefix range, 211 text
 // by number, 212 block restore; kind 1: 220 find with value, 221 text and
@@ -100,7 +102,7 @@ struct DictionaryEngine {
     uint8_t entryBuffer[kWritablePageBuffer * 2];
 };
 
-// Runs one request. Never throws: a failed allocation gives -2.
+// Runs one request. Never throws: a failed allocation gives -3.
 int32_t dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context);
 
 }  // namespace zul::pages

@@ -8,6 +8,7 @@
 // inline subtree that grows too large becomes an internal link to a new
 // tagged sub-body of its entry; a link whose label the word leaves is split.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "storage/pages/dictionary_ops.h"
@@ -303,9 +304,13 @@ int opAdd(OpContext &op, int tagRetries) {
         const NodeView &n = L.node;
         put24(body.page + n.tailPos, n.countField | kEndsWord);
     } else {
-        replaceInBody(body, pos, oldLength, node, newLength);
-        for (int i = 0; i < pending.count; ++i)
-            appendSubBody(body, pending.bytes[i], pending.length[i]);
+        // The add was planned within the page's room and the region's tags.
+        [[maybe_unused]] const bool replaced = replaceInBody(body, pos, oldLength, node, newLength);
+        assert(replaced);
+        for (int i = 0; i < pending.count; ++i) {
+            [[maybe_unused]] const int tag = appendSubBody(body, pending.bytes[i], pending.length[i]);
+            assert(tag >= 0);
+        }
     }
     splitAfterAdd(op);
     return kFound;

@@ -1,5 +1,6 @@
 #include "storage/pages/page_edit.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace zul::pages {
@@ -193,15 +194,19 @@ int dropSubBodies(const BodyLoc &body, const bool *drop, bool valueLists) {
     for (int t = 0; t < 256; ++t)
         if (s.pos[t] >= 0 && !drop[t]) map[t] = next++;
     uint8_t *page = body.page;
-    // Retag the links of the bodies that stay; links to dropped bodies are
-    // gone already.
-    bool ok = forEachRegionNode(body, valueLists, [&](const BodyLoc &, const NodeView &n) {
-        if (n.kind != kKindInternal) return true;
-        if (map[n.tag] < 0) return drop[n.tag];
-        page[n.tailPos + 3] = static_cast<uint8_t>(map[n.tag]);
-        return true;
+    // Links to dropped bodies are gone already: a region whose walk fails,
+    // or that links a body it does not hold, is damaged and stays as it is.
+    const bool whole = forEachRegionNode(body, valueLists, [&](const BodyLoc &, const NodeView &n) {
+        return n.kind != kKindInternal || map[n.tag] >= 0 || drop[n.tag];
     });
-    (void)ok;
+    if (!whole) return kDamaged;
+    // Retag the links of the bodies that stay; the walk was checked above.
+    [[maybe_unused]] const bool retagged =
+        forEachRegionNode(body, valueLists, [&](const BodyLoc &, const NodeView &n) {
+            if (n.kind == kKindInternal && map[n.tag] >= 0) page[n.tailPos + 3] = static_cast<uint8_t>(map[n.tag]);
+            return true;
+        });
+    assert(retagged);
     // Rebuild the sub-body area in tag order.
     static thread_local uint8_t area[kWritablePageBuffer];
     int o = 0;

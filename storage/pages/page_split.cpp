@@ -16,6 +16,7 @@
 // give first turns its largest node into an internal link. When nothing can
 // be moved (no page, no segment) the page stays as it is, within its room,
 // and a later add that does not fit is refused.
+#include <cassert>
 #include <cstring>
 
 #include "storage/pages/dictionary_ops.h"
@@ -167,8 +168,12 @@ bool pushDown(OpContext &op, const BodyLoc &region) {
         sl += tail;
     }
     if (usedLength(main.page) + nl - best.size + sl + 3 > kTransientLimit) return false;
-    replaceInBody(main, best.pos, best.size, node, nl, kTransientLimit);
-    appendSubBody(main, sub, sl, kTransientLimit);
+    // Both fit the room checked above, and the region had no sub-body (tag
+    // 0 is free).
+    [[maybe_unused]] const bool replaced = replaceInBody(main, best.pos, best.size, node, nl, kTransientLimit);
+    assert(replaced);
+    [[maybe_unused]] const int tag0 = appendSubBody(main, sub, sl, kTransientLimit);
+    assert(tag0 == 0);
     return true;
 }
 
@@ -231,8 +236,12 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     node[0] = static_cast<uint8_t>((node[0] & ~0x60) | kKindExternal);
     put24(node + head, link.countField);
     put16(node + head + 3, ref);
-    replaceInBody(where, link.pos, link.size, node, head + 5, kTransientLimit);
-    dropSubBodies(region, closure, trie.valueLists());
+    // One byte more on a page within the budget stays within the buffer, and
+    // the region was walked whole by the closure and the link search.
+    [[maybe_unused]] const bool replaced = replaceInBody(where, link.pos, link.size, node, head + 5, kTransientLimit);
+    assert(replaced);
+    [[maybe_unused]] const int dropped = dropSubBodies(region, closure, trie.valueLists());
+    assert(dropped == kFound);
     return true;
 }
 

@@ -169,22 +169,20 @@ int opRemove(OpContext &op) {
         put24(body.page + target.tailPos, target.countField & ~kEndsWord);
         return kFound;
     }
-    if (cut < 0) {
-        replaceInBody(body, target.pos, target.size, node, newLength);
-        return kFound;
-    }
+    // A removal only shortens the body; a page whose edit fails is damaged.
+    if (cut < 0) return replaceInBody(body, target.pos, target.size, node, newLength) ? kFound : kDamaged;
     // Cut the link first, then free what it named.
     if (cutsInternal) {
         uint16_t refs[256];
         const int count = closureRefs(trie, body, closure, refs);
         const uint16_t segment = body.segment;
-        replaceInBody(body, target.pos, target.size, node, newLength);
-        dropSubBodies(body, closure, trie.valueLists());
+        if (!replaceInBody(body, target.pos, target.size, node, newLength)) return kDamaged;
+        if (dropSubBodies(body, closure, trie.valueLists()) != kFound) return kDamaged;
         for (int i = 0; i < count; ++i) freeExternal(trie, segment, refs[i], 1);
     } else {
         const uint16_t ref = target.ref;
         const uint16_t segment = body.segment;
-        replaceInBody(body, target.pos, target.size, node, newLength);
+        if (!replaceInBody(body, target.pos, target.size, node, newLength)) return kDamaged;
         freeExternal(trie, segment, ref, 0);
     }
     return kFound;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "storage/pages/block_range_cursor.h"
+#include "zul1.h"
 
 namespace zul {
 
@@ -21,8 +22,8 @@ namespace zul {
 inline constexpr int32_t kRecordNumberField = 126;
 // Value slots of one statement, and the bytes of one (a value as text with
 // its terminator).
-inline constexpr int32_t kMaxValueSlots = 127;
-inline constexpr int32_t kValueSlotSize = 256;
+inline constexpr int32_t kMaxValueSlots = ZUL_VALUE_SLOTS;
+inline constexpr int32_t kValueSlotSize = ZUL_VALUE_SIZE;
 
 // Comparison codes of conditions.
 enum class Comparison : uint8_t { Less = 1, LessEqual = 2, Equal = 3, NotEqual = 4, GreaterEqual = 5, Greater = 6 };

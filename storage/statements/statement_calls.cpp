@@ -7,7 +7,6 @@
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
 #include "storage/statements/statement_parser.h"
-#include "storage/statements/statement_run.h"
 #include "storage/statements/statement_store.h"
 
 namespace zul {
@@ -29,10 +28,11 @@ SlotCall slotCall(EngineState &state, uintptr_t *link, int32_t connection, int32
 }
 
 // Stores a statement for the slot: parsed, or (parse false) unparsed.
-int32_t store(EngineState &state, const char *text, int16_t second, ZulParam *inputs, int16_t fourth,
-              ZulParam *outputs, uintptr_t *link, int32_t connection, int32_t slot, bool parse) {
+// True when a parsed statement was accepted.
+bool store(EngineState &state, const char *text, int16_t second, ZulParam *inputs, int16_t fourth,
+           ZulParam *outputs, uintptr_t *link, int32_t connection, int32_t slot, bool parse) {
     SlotCall call = slotCall(state, link, connection, slot);
-    if (!call) return 1;
+    if (!call) return false;
     auto desc = std::make_unique<StmtDesc>();
     int32_t result = kParseAccepted;
     if (parse) {
@@ -58,13 +58,13 @@ int32_t store(EngineState &state, const char *text, int16_t second, ZulParam *in
     call.store->statements[call.slot] = std::move(desc);
     if (result != kParseAccepted) {
         reportParseError(text, result);
-        return 1;
+        return false;
     }
-    return parse ? 0 : 1;
+    return parse;
 }
 
-// One row of the slot's select: kFetchRow, kFetchNoMore or kFetchError.
-int32_t fetch(SlotCall &call, StmtDesc &desc) {
+// One row of the slot's select.
+FetchOutcome fetch(SlotCall &call, StmtDesc &desc) {
     ZulStatementSlot &s = *call.slot;
     if (desc.kind == StatementKind::Unparsed) {
         // A statement stored unparsed is parsed at its first fetch.
@@ -77,18 +77,18 @@ int32_t fetch(SlotCall &call, StmtDesc &desc) {
         if (result != kParseAccepted) {
             reportParseError(text.c_str(), result);
             s.fetchState = ZUL_FETCH_ERROR;
-            return kFetchError;
+            return FetchOutcome::Error;
         }
         s.fetchState = ZUL_FETCH_PENDING;
     }
-    if (s.fetchState == ZUL_FETCH_STOPPED) return kFetchNoMore;
+    if (s.fetchState == ZUL_FETCH_STOPPED) return FetchOutcome::NoMore;
     if (s.fetchState == ZUL_FETCH_PENDING) restartSelect(desc);
     s.fetchState = ZUL_FETCH_RUNNING;
-    const int32_t r = fetchRow(*call.state, *call.store, desc, s.inputs, s.outputs);
-    if (r == kFetchError) {
+    const FetchOutcome r = fetchRow(*call.state, *call.store, desc, s.inputs, s.outputs);
+    if (r == FetchOutcome::Error) {
         ErrorBox(formatMessage(msg::kRunFailed, desc.text.c_str()), msg::kFetchCaption);
         s.fetchState = ZUL_FETCH_ERROR;
-    } else if (r == kFetchRow && s.fetchMode == ZUL_FETCH_STOPPED) {
+    } else if (r == FetchOutcome::Row && s.fetchMode == ZUL_FETCH_STOPPED) {
         s.fetchState = ZUL_FETCH_STOPPED;
     }
     return r;
@@ -96,8 +96,8 @@ int32_t fetch(SlotCall &call, StmtDesc &desc) {
 
 }  // namespace
 
-int32_t saveStatement(EngineState &state, const char *text, int16_t second, ZulParam *inputs, int16_t fourth,
-                      ZulParam *outputs, uintptr_t *link, int32_t connection, int32_t slot) {
+bool saveStatement(EngineState &state, const char *text, int16_t second, ZulParam *inputs, int16_t fourth,
+                   ZulParam *outputs, uintptr_t *link, int32_t connection, int32_t slot) {
     return store(state, text, second, inputs, fourth, outputs, link, connection, slot, true);
 }
 
@@ -114,48 +114,48 @@ void setPendingCursor(EngineState &state, int32_t a, int32_t b, int32_t n) {
 
 void setPendingCount(EngineState &state) { statementStore(state).pendingCount = 1; }
 
-int32_t execStatement(EngineState &state, uintptr_t *link, int32_t connection, int32_t slot) {
+RunOutcome execStatement(EngineState &state, uintptr_t *link, int32_t connection, int32_t slot) {
     SlotCall call = slotCall(state, link, connection, slot);
-    if (!call) return 0;
+    if (!call) return RunOutcome::Failed;
     StmtDesc *desc = call.store->find(call.slot);
     if (!desc || (desc->kind != StatementKind::Insert && desc->kind != StatementKind::Update)) {
         ErrorBox(msg::kNoUniqueStatements, msg::kExecSqlCaption);
-        return 0;
+        return RunOutcome::Failed;
     }
-    const int32_t r = desc->kind == StatementKind::Insert ? runInsert(state, *desc, call.slot->outputs)
-                                                          : runUpdate(state, *call.store, *desc, call.slot->inputs);
-    if (r == kRunFailedReported) ErrorBox(formatMessage(msg::kRunFailed, desc->text.c_str()), msg::kExecSqlCaption);
+    const RunOutcome r = desc->kind == StatementKind::Insert
+                             ? runInsert(state, *desc, call.slot->outputs)
+                             : runUpdate(state, *call.store, *desc, call.slot->inputs);
+    if (r == RunOutcome::RunFailed)
+        ErrorBox(formatMessage(msg::kRunFailed, desc->text.c_str()), msg::kExecSqlCaption);
     return r;
 }
 
-int32_t getData(EngineState &state, int32_t mode, zul_fetch_fn callback, uintptr_t *link, int32_t connection,
-                int32_t slot) {
+FetchOutcome getData(EngineState &state, int32_t mode, zul_fetch_fn callback, uintptr_t *link, int32_t connection,
+                     int32_t slot) {
     SlotCall call = slotCall(state, link, connection, slot);
-    if (!call) return 2;
+    if (!call) return FetchOutcome::Error;
     StmtDesc *desc = call.store->find(call.slot);
-    if (!desc) return 2;
+    if (!desc) return FetchOutcome::Error;
     ZulStatementSlot &s = *call.slot;
     link[ZUL_HEADER_FETCH_STATE] = reinterpret_cast<uintptr_t>(&s.fetchState);
     if (mode == 0) s.fetchState = ZUL_FETCH_PENDING;
 
-    if (callback == ZUL_FETCH_STEP) {
-        const int32_t r = fetch(call, *desc);
-        return r == kFetchRow ? 3 : r == kFetchNoMore ? 1 : 2;
-    }
+    if (callback == ZUL_FETCH_STEP) return fetch(call, *desc);
     if (callback == ZUL_FETCH_ONE) {
-        const int32_t r = fetch(call, *desc);
-        if (r != kFetchError) s.fetchState = ZUL_FETCH_STOPPED;
-        if (r == kFetchRow) return 1;
-        return r == kFetchNoMore && desc->countOnly ? 1 : 2;
+        const FetchOutcome r = fetch(call, *desc);
+        if (r != FetchOutcome::Error) s.fetchState = ZUL_FETCH_STOPPED;
+        // No row at all is an error unless the select counts.
+        if (r == FetchOutcome::NoMore && !desc->countOnly) return FetchOutcome::Error;
+        return r;
     }
     for (;;) {
-        const int32_t r = fetch(call, *desc);
-        if (r == kFetchRow) {
+        const FetchOutcome r = fetch(call, *desc);
+        if (r == FetchOutcome::Row) {
             callback(0);
             continue;
         }
-        if (s.complete && mode != 2) callback(r == kFetchNoMore ? -1 : -2);
-        return r == kFetchNoMore ? 1 : 2;
+        if (s.complete && mode != 2) callback(r == FetchOutcome::NoMore ? -1 : -2);
+        return r;
     }
 }
 

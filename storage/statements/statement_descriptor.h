@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "storage/statements/plan_node.h"
+#include "zul1.h"
 
 namespace zul {
 
@@ -23,7 +24,7 @@ struct Table;
 
 inline constexpr int32_t kMaxStatementTables = 5;
 // Cursor numbers 0..127 ("current of TUMBAR" 1..128).
-inline constexpr int32_t kCursorCount = 128;
+inline constexpr int32_t kCursorCount = ZUL_CURSORS;
 
 enum class StatementKind : uint8_t { None = 0, Insert = 1, Select = 2, Update = 3, Unparsed = 4 };
 

@@ -9,6 +9,7 @@
 
 #include "common/host_hooks.h"
 #include "storage/base/error_box.h"
+#include "storage/base/limits.h"
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
 #include "storage/engine/staged_loader.h"
@@ -30,8 +31,6 @@ namespace {
 // most words one block read asks for: the buffer's room is the limit.
 constexpr uint16_t kBlockBytes = 32000;
 constexpr uint32_t kBlockWords = kBlockBytes;
-// A word handed to the dispatcher has fewer bytes than this.
-constexpr std::size_t kDispatcherTextSize = 220;
 
 // Results of a level's next candidate besides a record number.
 constexpr int32_t kLevelExhausted = -1;
@@ -140,8 +139,8 @@ public:
         }
         uint32_t first = 0;
         uint32_t last = 0;
-        if (key.size() >= kDispatcherTextSize ||
-            prefixRange(state_, pageSetOf(table, node.index), key.c_str(), first, last) != 1 || first == 0 ||
+        if (key.size() >= static_cast<std::size_t>(kDispatcherTextSize) ||
+            prefixRange(state_, pageSetOf(table, node.index), key.c_str(), first, last) != Result::Found || first == 0 ||
             last < first) {
             node.exhausted = true;
             return;
@@ -292,9 +291,8 @@ bool indexHasField(const KeySlot &key, int32_t field) {
 }
 
 bool addIndexWord(EngineState &state, const Table &table, int32_t k, const std::string &word) {
-    if (word.size() >= kDispatcherTextSize) return false;
-    const int32_t r = tableDispatch(state, pageSetOf(table, k), pages::kOpAdd, word.c_str());
-    return r == 1 || r == pages::kPresent;
+    if (word.size() >= static_cast<std::size_t>(kDispatcherTextSize)) return false;
+    return succeeded(tableDispatch(state, pageSetOf(table, k), pages::kOpAdd, word.c_str()));
 }
 
 void removeIndexWord(EngineState &state, const Table &table, int32_t k, const std::string &word) {
@@ -316,16 +314,16 @@ void restartSelect(StmtDesc &desc) {
     desc.finished = false;
 }
 
-int32_t fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs,
+FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs,
                  const ZulParam *outputs) {
-    if (desc.kind != StatementKind::Select || desc.tableCount == 0) return kFetchError;
-    if (desc.finished) return kFetchNoMore;
+    if (desc.kind != StatementKind::Select || desc.tableCount == 0) return FetchOutcome::Error;
+    if (desc.finished) return FetchOutcome::NoMore;
     for (int32_t i = 0; i < desc.tableCount; ++i)
-        if (!isModelL(state, *desc.tables[i]) || state.poolEmpty[desc.tables[i]->pool]) return kFetchError;
+        if (!isModelL(state, *desc.tables[i]) || state.poolEmpty[desc.tables[i]->pool]) return FetchOutcome::Error;
     SelectRun run(state, desc);
     int32_t level = desc.level;
     if (level < 0) {
-        if (!placeParameters(desc, inputs)) return kFetchError;
+        if (!placeParameters(desc, inputs)) return FetchOutcome::Error;
         desc.count = 0;
         level = 0;
         run.startLevel(0);
@@ -341,7 +339,7 @@ int32_t fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, cons
         const int32_t r = run.nextCandidate(level);
         if (r == kLevelFailed) {
             desc.finished = true;
-            return kFetchError;
+            return FetchOutcome::Error;
         }
         if (r == kLevelExhausted || r == kLevelStopped) {
             if (r == kLevelExhausted && level > 0) {
@@ -352,13 +350,13 @@ int32_t fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, cons
             desc.level = -1;
             if (desc.countOnly && outputs && outputs[0].value)
                 std::snprintf(outputs[0].value, kValueSlotSize, "%lld", static_cast<long long>(desc.count));
-            return kFetchNoMore;
+            return FetchOutcome::NoMore;
         }
         if (!run.passes(level, r)) continue;
         node.currentRecord = r;
         if (!run.deliver(level, r, outputs)) {
             desc.finished = true;
-            return kFetchError;
+            return FetchOutcome::Error;
         }
         if (level < last) {
             ++level;
@@ -378,34 +376,34 @@ int32_t fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, cons
             }
         }
         desc.level = level;
-        return kFetchRow;
+        return FetchOutcome::Row;
     }
 }
 
-int32_t runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs) {
-    if (desc.kind != StatementKind::Insert || desc.tableCount != 1) return kRunFailed;
+RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs) {
+    if (desc.kind != StatementKind::Insert || desc.tableCount != 1) return RunOutcome::Failed;
     Table &table = *desc.tables[0];
     if (!isModelL(state, table)) {
         // Records of a small-model table are written by a load run only.
         LoadRun *load = loadRunOf(state, table.pool);
         if (!load) {
             ErrorBox(formatMessage(msg::kNoLoadRun, static_cast<int>(table.pool)), msg::kInsertCaption);
-            return kRunFailed;
+            return RunOutcome::Failed;
         }
         std::vector<LoadField> fields;
         for (const FieldPosition &l : desc.listed)
             fields.push_back({l.field, outputs ? outputs[l.position].value : nullptr});
-        return appendLoadRecord(state, *load, table, fields) ? kRunDone : kRunFailed;
+        return appendLoadRecord(state, *load, table, fields) ? RunOutcome::Done : RunOutcome::Failed;
     }
     if (state.poolEmpty[table.pool]) {
         ErrorBox(msg::kPoolNotInitialised, msg::kAddRecordCaption);
-        return kRunFailed;
+        return RunOutcome::Failed;
     }
     bool numbered = false;
     for (int32_t k = 0; k < table.keyCount; ++k) numbered = numbered || keyHasRecordNumbers(table.keys[k]);
     if (numbered && table.recordCount >= kMaxIndexedRecords) {
         ErrorBox(msg::kTableRecordOverflow, msg::kAddRecordCaption);
-        return kRunFailed;
+        return RunOutcome::Failed;
     }
     // Every value is encoded before anything is taken.
     std::vector<uint8_t> scratch(static_cast<std::size_t>(std::max(table.recordLength, 1)), 0);
@@ -413,11 +411,11 @@ int32_t runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs) {
         uint8_t packed[kCodecSlotSize];
         if (!outputs || !outputs[l.position].value ||
             !encodeForRecord(state, table, *table.fields[l.field], outputs[l.position].value, packed))
-            return kRunFailed;
+            return RunOutcome::Failed;
         putField(scratch.data(), *table.fields[l.field], packed);
     }
     uint8_t *record = AddRecord(state, table);
-    if (!record) return kRunFailed;
+    if (!record) return RunOutcome::Failed;
     const int32_t r = table.recordCount - 1;
     std::memcpy(record, scratch.data(), scratch.size());
     std::vector<std::string> added;
@@ -430,25 +428,25 @@ int32_t runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs) {
             for (int32_t j = 0; j < k; ++j)
                 if (keyHasRecordNumbers(table.keys[j])) removeIndexWord(state, table, j, added[static_cast<std::size_t>(j)]);
             table.recordCount = r;
-            return kRunFailed;
+            return RunOutcome::Failed;
         }
         added.push_back(std::move(word));
     }
-    return kRunDone;
+    return RunOutcome::Done;
 }
 
-int32_t runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs) {
-    if (desc.kind != StatementKind::Update || desc.tableCount != 1) return kRunFailed;
+RunOutcome runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs) {
+    if (desc.kind != StatementKind::Update || desc.tableCount != 1) return RunOutcome::Failed;
     Table &table = *desc.tables[0];
     if (!isModelL(state, table)) {
         ErrorBox(msg::kUpdateSmallModel, msg::kRunUpdateCaption);
-        return kRunFailed;
+        return RunOutcome::Failed;
     }
     if (state.poolEmpty[table.pool]) {
         ErrorBox(msg::kPoolNotInitialised, msg::kRunUpdateCaption);
-        return kRunFailed;
+        return RunOutcome::Failed;
     }
-    if (!placeParameters(desc, inputs)) return kRunFailed;
+    if (!placeParameters(desc, inputs)) return RunOutcome::Failed;
     // The indexes whose words change with the set fields.
     std::vector<int32_t> touched;
     for (int32_t k = 0; k < table.keyCount; ++k) {
@@ -457,7 +455,7 @@ int32_t runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, con
         if (!has) continue;
         if (state.pageSets[pageSetOf(table, k)].readOnly) {
             ErrorBox(msg::kReadOnlyDictionary, msg::kRunUpdateCaption);
-            return kRunFailed;
+            return RunOutcome::Failed;
         }
         touched.push_back(k);
     }
@@ -467,17 +465,17 @@ int32_t runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, con
     if (desc.cursor >= 0) {
         // The record of the update's own table in the cursor's row.
         const int32_t r = store.cursors[desc.cursor].recordOf(&table);
-        if (r < 0 || r >= table.recordCount) return kRunFailedReported;
+        if (r < 0 || r >= table.recordCount) return RunOutcome::RunFailed;
         records.push_back(r);
     } else {
-        if (table.recordCount == 0) return kRunDone;
+        if (table.recordCount == 0) return RunOutcome::Done;
         SelectRun run(state, desc);
         run.startLevel(0);
         const PlanNode &node = desc.plan[0];
-        if (node.index >= 0 && node.exhausted) return kRunFailedReported;
+        if (node.index >= 0 && node.exhausted) return RunOutcome::RunFailed;
         for (;;) {
             const int32_t r = run.nextCandidate(0);
-            if (r == kLevelFailed) return kRunFailed;
+            if (r == kLevelFailed) return RunOutcome::Failed;
             if (r < 0) break;
             if (run.passes(0, r)) records.push_back(r);
         }
@@ -489,7 +487,7 @@ int32_t runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, con
         std::vector<uint8_t> packed(kCodecSlotSize, 0);
         if (!encodeForRecord(state, table, *table.fields[l.field],
                              desc.slot(desc.parameterSlots[static_cast<std::size_t>(l.position)]), packed.data()))
-            return kRunFailed;
+            return RunOutcome::Failed;
         values.push_back(std::move(packed));
     }
     for (const int32_t r : records) {
@@ -506,12 +504,12 @@ int32_t runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, con
             if (!addIndexWord(state, table, k, after)) {
                 if (keyHasRecordNumbers(table.keys[k])) addIndexWord(state, table, k, before);
                 reportIndexFailure(state, table, k, msg::kRunUpdateCaption);
-                return kRunFailed;
+                return RunOutcome::Failed;
             }
         }
         std::memcpy(record, changed.data(), changed.size());
     }
-    return kRunDone;
+    return RunOutcome::Done;
 }
 
 }  // namespace zul

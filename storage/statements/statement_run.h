@@ -25,27 +25,25 @@ struct EngineState;
 struct StatementStore;
 
 // Results of a fetch.
-inline constexpr int32_t kFetchRow = 0;
-inline constexpr int32_t kFetchNoMore = 100;
-inline constexpr int32_t kFetchError = -1;
+enum class FetchOutcome : uint8_t { Row, NoMore, Error };
 
-// Results of insert and update.
-inline constexpr int32_t kRunDone = 1;
-inline constexpr int32_t kRunFailed = 0;
-inline constexpr int32_t kRunFailedReported = 2;  // the caller shows "Ошибка при выполнении запроса: %s"
+// Results of insert and update: done; failed (a message told why, or the
+// values were refused); failed in the run, for which the caller shows
+// "Ошибка при выполнении запроса: %s".
+enum class RunOutcome : uint8_t { Done, Failed, RunFailed };
 
 // Makes the next fetch start the select anew.
 void restartSelect(StmtDesc &desc);
 
-// The next row of a select into outputs: kFetchRow, kFetchNoMore (a
-// count-only select then has its count in output 0), kFetchError.
-int32_t fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs,
+// The next row of a select into outputs; at NoMore a count-only select has
+// its count in output 0.
+FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs,
                  const ZulParam *outputs);
 
 // An insert of the values of outputs (the n-th listed field takes output n).
-int32_t runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs);
+RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs);
 
 // An update with the values of inputs (set-list first, then conditions).
-int32_t runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs);
+RunOutcome runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, const ZulParam *inputs);
 
 }  // namespace zul

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/little_endian.h"
+#include "storage/base/character_digits.h"
 #include "storage/tables/codec_context.h"
 #include "storage/tables/field_codecs.h"
 #include "storage/tables/value_text.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr uint32_t kCodeMask = 0x3FFFFFFF;
 constexpr uint32_t kEmptyText = kCodeMask;
 constexpr int kCodeDigits = 6;
-constexpr int kDigitBits = 5;
-constexpr uint8_t kDigitBase = 0x80;
 
 
 // Appends the text (trailing blanks dropped) to the value file; its code.
@@ -86,8 +85,7 @@ int32_t charcEncodeCharacters(void *value, int16_t, int16_t) {
     uint8_t *out = codecContext().slot;
     uint32_t code = 0;
     if (!out || !storeText(value, code)) return 0;
-    for (int i = 0; i < kCodeDigits; ++i)
-        out[i] = static_cast<uint8_t>(kDigitBase + ((code >> (kDigitBits * (kCodeDigits - 1 - i))) & 0x1F));
+    writeCharacterDigits(out, code, kCodeDigits);
     out[kCodeDigits] = 0;
     return 1;
 }
@@ -95,12 +93,9 @@ int32_t charcEncodeCharacters(void *value, int16_t, int16_t) {
 int32_t charcDecodeCharacters(void *value, int16_t, int16_t) {
     const uint8_t *in = codecContext().slot;
     if (!in) return 0;
-    uint32_t code = 0;
-    for (int i = 0; i < kCodeDigits; ++i) {
-        if (in[i] < kDigitBase || in[i] > kDigitBase + 0x1F) return 0;
-        code = (code << kDigitBits) | static_cast<uint32_t>(in[i] - kDigitBase);
-    }
-    return loadText(code, value) ? 1 : 0;
+    uint64_t code = 0;
+    if (!readCharacterDigits(in, kCodeDigits, code)) return 0;
+    return loadText(static_cast<uint32_t>(code), value) ? 1 : 0;
 }
 
 }  // namespace zul

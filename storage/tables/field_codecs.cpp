@@ -5,6 +5,7 @@
 
 #include "common/host_hooks.h"
 #include "common/little_endian.h"
+#include "storage/base/character_digits.h"
 #include "storage/tables/codec_context.h"
 #include "storage/base/messages.h"
 
@@ -16,10 +17,6 @@ using dbe::put32;
 namespace zul {
 namespace {
 
-// A character digit holds 5 bits, stored as 0x80 + digit.
-constexpr uint8_t kDigitBase = 0x80;
-constexpr int kDigitBits = 5;
-constexpr uint8_t kDigitMask = 0x1F;
 // BIN characters are the decimal digits moved up to the code range.
 constexpr uint8_t kBinShift = 0x50;
 // AMOUNT characters are indexes into this alphabet.
@@ -39,24 +36,14 @@ constexpr int32_t kMinuteFactor = 100;
 uint8_t *slot() { return codecContext().slot; }
 
 
-// Writes count digits of value, most significant first, and a terminator.
+// Writes count character digits of value and a terminator.
 void writeDigits(uint8_t *out, uint64_t value, int count) {
-    for (int i = 0; i < count; ++i) {
-        const int shift = kDigitBits * (count - 1 - i);
-        out[i] = static_cast<uint8_t>(kDigitBase + ((value >> shift) & kDigitMask));
-    }
+    writeCharacterDigits(out, value, count);
     out[count] = 0;
 }
 
-// Reads count digits; false when a byte is not a character code.
-bool readDigits(const uint8_t *in, int count, uint64_t &value) {
-    value = 0;
-    for (int i = 0; i < count; ++i) {
-        if (in[i] < kDigitBase || in[i] > kDigitBase + kDigitMask) return false;
-        value = (value << kDigitBits) | static_cast<uint64_t>(in[i] - kDigitBase);
-    }
-    return true;
-}
+// Reads count character digits; false when a byte is not one.
+bool readDigits(const uint8_t *in, int count, uint64_t &value) { return readCharacterDigits(in, count, value); }
 
 int digitsFor(int16_t bits) { return (bits + kDigitBits - 1) / kDigitBits; }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "storage/base/buffered_stream.h"
+#include "storage/base/character_digits.h"
 #include "storage/engine/engine_state.h"
 #include "storage/tables/pool_store.h"
 #include "storage/tables/table_dictionary.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr int32_t kMaxSegments = pages::kWritableSegmentCapacity;
 constexpr int32_t kMaxPages = pages::kMaxPagesPerSegment;
 constexpr int32_t kMaxPageLength = pages::kPageBudget;
-// Bytes of a value key: the entry number in two characters.
-constexpr int32_t kEntryKeyBase = 0x80;
-constexpr int32_t kEntryKeyDigit = 32;
 // The writer's buffer: the file is written in pieces of this size.
 constexpr std::size_t kWriteChunk = 1 << 16;
 
@@ -251,10 +249,9 @@ void valueCodeWidths(EngineState &state, int32_t pool) {
     if (!list) return;
     const int32_t d = poolFirstPageSet(state, pool);
     for (int32_t j = 0; j < list->count; ++j) {
-        const char key[3] = {static_cast<char>(kEntryKeyBase + j / kEntryKeyDigit),
-                             static_cast<char>(kEntryKeyBase + j % kEntryKeyDigit), 0};
-        const int32_t r = tableDispatch(state, d, pages::kOpRange, key);
-        if (r == 1) {
+        char key[3];
+        valueEntryKey(j, key);
+        if (tableDispatch(state, d, pages::kOpRange, key) == Result::Found) {
             const pages::DictResult &result = tableResult();
             list->firstNumbers[j] = static_cast<int32_t>(result.number);
             list->codeWidths[j] =

@@ -98,7 +98,8 @@ void dumpDictionaries(EngineState &state, int32_t pool, const char *list, std::F
         if (d < poolEndPageSet(state, pool)) {
             std::fprintf(out, "====================== SLV%ld =====================\n", n);
             for (uint32_t number = 1;; ++number) {
-                if (tableDispatch(state, static_cast<int32_t>(d), pages::kOpTextByNumber, nullptr, number) <= 0)
+                if (tableDispatch(state, static_cast<int32_t>(d), pages::kOpTextByNumber, nullptr, number) !=
+                    Result::Found)
                     break;
                 std::fprintf(out, "%s\n", tableResult().resultText);
             }

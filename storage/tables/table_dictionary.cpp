@@ -40,16 +40,16 @@ bool hasPageSet(const EngineState &state, int32_t pageSet) {
 }
 }  // namespace
 
-int32_t tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, const char *text,
-                      uint32_t number) {
+Result tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, const char *text,
+                     uint32_t number) {
     TableDictionaries &t = tableDictionaries();
-    if (!hasPageSet(state, pageSet)) return pages::kFailed;
+    if (!hasPageSet(state, pageSet)) return Result::Refused;
     pages::DictRequest request;
     request.operation = operation;
     request.text = text;
     request.result = &number;
     request.pageSet = &state.pageSets[pageSet];
-    return pages::dispatch(t.engine, request, t.context);
+    return resultOf(pages::dispatch(t.engine, request, t.context));
 }
 
 const pages::DictResult &tableResult() { return tableDictionaries().engine.result; }
@@ -62,9 +62,9 @@ int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, ch
         return -1;
     }
     if (mode != 1) {
-        const int32_t found = tableDispatch(state, d, pages::kOpFind, word);
-        if (found == 1) return mode == 4 ? 0 : 1;
-        if (found == -2) return -2;
+        const Result found = tableDispatch(state, d, pages::kOpFind, word);
+        if (found == Result::Found) return mode == 4 ? 0 : 1;
+        if (found == Result::Damaged || found == Result::NoMemory) return -2;
         if (mode == 3) {
             char text[kValueTextSize];
             if (!state.currentField ||
@@ -79,12 +79,12 @@ int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, ch
         ErrorBox(formatMessage(msg::kRecordCounterFull, table.name), msg::kAddWCaption);
         return -1;
     }
-    const int32_t added = tableDispatch(state, d, pages::kOpAdd, word);
-    if (added == 1) {
+    const Result added = tableDispatch(state, d, pages::kOpAdd, word);
+    if (added == Result::Found) {
         ++table.recordCount;
         return 1;
     }
-    if (added == pages::kPresent) return 1;
+    if (added == Result::Present) return 1;
     for (char *c = word; *c != '\0' && c < word + kSharedWordSize - 1; ++c)
         *c = static_cast<char>(static_cast<uint8_t>(*c) + kShowWordShift);
     char caption[64];
@@ -94,8 +94,8 @@ int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, ch
 }
 
 bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char *word) {
-    const int32_t r = word ? tableDispatch(state, pageSet, pages::kOpTextByNumber, nullptr, number) : -1;
-    if (r > 0) {
+    const Result r = word ? tableDispatch(state, pageSet, pages::kOpTextByNumber, nullptr, number) : Result::Refused;
+    if (r == Result::Found) {
         const char *text = tableResult().resultText;
         const std::size_t n = ::strnlen(text, kSharedWordSize - 1);
         std::memcpy(word, text, n);
@@ -106,8 +106,8 @@ bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char
     return false;
 }
 
-int32_t prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last) {
-    const int32_t r = tableDispatch(state, pageSet, pages::kOpRange, prefix);
+Result prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last) {
+    const Result r = tableDispatch(state, pageSet, pages::kOpRange, prefix);
     first = tableResult().number;
     last = tableResult().secondNumber;
     return r;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "storage/base/limits.h"
+#include "storage/base/result.h"
 #include "storage/pages/block_range_cursor.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/pages/page_set.h"
@@ -20,11 +22,10 @@ namespace zul {
 struct EngineState;
 struct Table;
 
-// Bytes of a word buffer of the table dictionaries: a word handed to a
-// dictionary (at most 219 codes and the terminator) with the room of the
-// message buffer. From its third byte on it holds a field value's character
+// Bytes of a word buffer of the table dictionaries (the engine's word
+// buffer size). From its third byte on it holds a field value's character
 // form when the first two are a value key.
-inline constexpr int32_t kSharedWordSize = 304;
+inline constexpr int32_t kSharedWordSize = kWordBufferSize;
 
 // The pages a pool file still holds, read by position.
 class TablePageContext : public pages::PageStoreContext {
@@ -44,10 +45,10 @@ TableDictionaries &tableDictionaries();
 
 // Runs one dictionary operation on page set pageSet of the state. text: the
 // word (operations on texts); number: the word number (reads by number).
-// The dispatcher's result; -1 (refused) when there is no such page set. The
+// The dispatcher's result; refused when there is no such page set. The
 // result block stays valid until the next call.
-int32_t tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, const char *text,
-                      uint32_t number = 0);
+Result tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, const char *text,
+                     uint32_t number = 0);
 const pages::DictResult &tableResult();
 
 // The dictionary add of word (a buffer of kSharedWordSize bytes) to page
@@ -65,8 +66,8 @@ int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, ch
 bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char *word);
 
 // The range of words of page set pageSet that begin with prefix: the range
-// operation's result (1 found, 0 none, < 0 failed).
-int32_t prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last);
+// operation's result.
+Result prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last);
 
 // Reads the next block of cursor's range from page set pageSet. False
 // (with "Ошибка при восстановлении буфера слов", caption "restBlock") when

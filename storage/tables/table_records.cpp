@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "storage/base/character_digits.h"
 #include "storage/tables/codec_context.h"
 #include "storage/engine/engine_state.h"
 #include "storage/base/error_box.h"
@@ -16,12 +17,8 @@
 namespace zul {
 namespace {
 
-// The key of a pool-value-list entry: its number in two characters.
-constexpr uint8_t kKeyBase = 0x80;
-constexpr int32_t kKeyDigit = 32;
+// The key of a pool-value-list entry: its number in two character digits.
 constexpr int32_t kKeyLength = 2;
-// A word given to the dispatcher has fewer bytes than this.
-constexpr int32_t kDispatcherTextSize = 220;
 // Characters of a table's name that identify it.
 constexpr std::size_t kTableNameCompared = 3;
 constexpr std::size_t kFieldNameCompared = 4;
@@ -29,12 +26,6 @@ constexpr std::size_t kFieldNameCompared = 4;
 // The value iteration: offset of the next value, last offset, first word
 // number, table index and field index.
 enum IterationSlot { kOffset, kLastOffset, kFirstNumber, kTableIndex, kFieldIndex };
-
-void entryKey(int32_t entry, char *key) {
-    key[0] = static_cast<char>(kKeyBase + entry / kKeyDigit);
-    key[1] = static_cast<char>(kKeyBase + entry % kKeyDigit);
-    key[2] = '\0';
-}
 
 void resetIteration(EngineState &state) {
     for (int32_t &v : state.valueIteration) v = 0;
@@ -156,10 +147,10 @@ bool fieldValueText(EngineState &state, int32_t value, const char *fieldName, ch
         // dictionary, under the entry's key.
         if (state.poolEmpty[pool] || value < 0) return false;
         const auto number = static_cast<uint32_t>(list->firstNumbers[entry]) + static_cast<uint32_t>(value);
-        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpTextByNumber, nullptr, number) <= 0)
-            return false;
+        const int32_t d = poolFirstPageSet(state, pool);
+        if (tableDispatch(state, d, pages::kOpTextByNumber, nullptr, number) != Result::Found) return false;
         char key[3];
-        entryKey(entry, key);
+        valueEntryKey(entry, key);
         const char *word = tableResult().resultText;
         if (std::strncmp(word, key, kKeyLength) != 0) return false;
         uint8_t coded[kCodecSlotSize] = {};
@@ -191,7 +182,7 @@ bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, cha
         const int16_t entry = table.valueIndexes ? table.valueIndexes[f] : kNoValueEntry;
         if (entry < 0 || entry >= list->count) return false;
         char text[kDispatcherTextSize + kCodecSlotSize] = {};
-        entryKey(entry, text);
+        valueEntryKey(entry, text);
         const TableField &field = *table.fields[f];
         if (field.kind == FieldKind::Txt && prefix && *prefix) {
             // Only values that begin with the prefix: it is coded as the
@@ -209,7 +200,7 @@ bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, cha
             if (done != 1 || static_cast<int32_t>(n) + kKeyLength > kDispatcherTextSize - 1) return false;
             std::memcpy(text + kKeyLength, coded, n);
         }
-        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpRange, text) != 1) return false;
+        if (tableDispatch(state, poolFirstPageSet(state, pool), pages::kOpRange, text) != Result::Found) return false;
         const pages::DictResult &range = tableResult();
         it[kFirstNumber] = static_cast<int32_t>(range.number);
         it[kLastOffset] = static_cast<int32_t>(range.secondNumber - range.number);
@@ -221,8 +212,8 @@ bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, cha
     if (it[kOffset] > it[kLastOffset] || state.poolEmpty[iterationPool]) return false;
     const auto number = static_cast<uint32_t>(it[kFirstNumber] + it[kOffset]);
     ++it[kOffset];
-    if (tableDispatch(state, poolFirstPageSet(state, iterationPool), pages::kOpTextByNumber, nullptr, number) <= 0)
-        return false;
+    const int32_t d = poolFirstPageSet(state, iterationPool);
+    if (tableDispatch(state, d, pages::kOpTextByNumber, nullptr, number) != Result::Found) return false;
     uint8_t coded[kCodecSlotSize] = {};
     copyOut(tableResult().resultText + kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
     const TableField &field = *table.fields[it[kFieldIndex]];

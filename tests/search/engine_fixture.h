@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "search/dataset/dictionary_handle.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 #include "zul1.h"
 
 namespace fyn_test {

@@ -7,7 +7,7 @@
 #include "search/dataset/field_code.h"
 #include "search/dataset/number_code.h"
 #include "search/dataset/record_code.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 
 using fyn_test::bytes;
 

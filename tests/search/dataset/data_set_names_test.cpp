@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "search/dataset/data_set_names.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_walk.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

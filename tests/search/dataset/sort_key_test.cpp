@@ -3,7 +3,7 @@
 
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/sort_key.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 
 using fyn::operator""_cp866;
 using fyn_test::bytes;

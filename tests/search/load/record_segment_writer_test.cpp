@@ -8,7 +8,7 @@
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_walk.h"
 #include "search/load/record_segment_writer.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

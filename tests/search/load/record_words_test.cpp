@@ -7,7 +7,7 @@
 #include "search/load/record_word.h"
 #include "search/load/value_encodings.h"
 #include "search/load/word_number_code.h"
-#include "search/temp_folder.h"
+#include "support/temp_folder.h"
 
 using fyn::operator""_cp866;
 using fyn_test::bytes;

@@ -87,7 +87,7 @@ TEST_F(SystemStart, ConfigurationIsFoundAlongPath) {
     zul::test::TempFolder elsewhere;
     elsewhere.enter();
     dir.write("ZUL_ARX.INI", kFixtureB);  // the old file system ignored case
-    PathOverride along("/nonexistent:" + dir.path());
+    PathOverride along("/nonexistent:" + dir.path().string());
     ASSERT_NE(INIT_SYST("sys\\"), 0u);
     EXPECT_EQ(messages.count(), 0u);
     EXPECT_EQ(systemState()->groupSizes[1], 1);

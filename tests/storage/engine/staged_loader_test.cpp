@@ -121,7 +121,7 @@ protected:
         if (entry >= 0 && entry < list.count) {
             const uint32_t index = readDigits(code.c_str(), static_cast<int32_t>(code.size()));
             const int32_t d = poolFirstPageSet(*state, 10);
-            if (tableDispatch(*state, d, pages::kOpTextByNumber, nullptr, static_cast<uint32_t>(list.firstNumbers[entry]) + index) != 1)
+            if (tableDispatch(*state, d, pages::kOpTextByNumber, nullptr, static_cast<uint32_t>(list.firstNumbers[entry]) + index) != Result::Found)
                 return "<no value>";
             const std::string coded = std::string(tableResult().resultText).substr(2);
             char out[kValueTextSize] = "";
@@ -158,7 +158,7 @@ protected:
         Table &t = *findTable(*state, name);
         const KeySlot &key = t.keys[0];
         std::map<uint32_t, std::vector<std::string>> out;
-        for (uint32_t n = 1; tableDispatch(*state, t.firstDictionary, pages::kOpTextByNumber, nullptr, n) == 1; ++n) {
+        for (uint32_t n = 1; tableDispatch(*state, t.firstDictionary, pages::kOpTextByNumber, nullptr, n) == Result::Found; ++n) {
             const std::string word = tableResult().resultText;
             std::map<std::string, std::string> byName;
             std::size_t at = 0;
@@ -215,8 +215,8 @@ TEST_F(LoaderTest, AFullLoadBuildsThePoolThatReadPullReadsBack) {
     // The second key of ORG: a word of its KODO code and the record number
     // for every record.
     for (uint32_t n = 1; n <= 500; ++n)
-        ASSERT_EQ(tableDispatch(*state, org.firstDictionary + 1, pages::kOpTextByNumber, nullptr, n), 1) << n;
-    EXPECT_NE(tableDispatch(*state, org.firstDictionary + 1, pages::kOpTextByNumber, nullptr, 501), 1);
+        ASSERT_EQ(tableDispatch(*state, org.firstDictionary + 1, pages::kOpTextByNumber, nullptr, n), Result::Found) << n;
+    EXPECT_NE(tableDispatch(*state, org.firstDictionary + 1, pages::kOpTextByNumber, nullptr, 501), Result::Found);
 
     // Every distinct value of the pooled fields, through the value iteration.
     std::set<std::string> kodo, expected;

@@ -154,6 +154,14 @@ TEST_F(ParserTest, JoinsPublishIntoValueSlots) {
     EXPECT_EQ(desc.valueSlotCount, 3);
 }
 
+TEST_F(ParserTest, ValueSlotsAreLimited) {
+    std::string text = "select ORGNOMR from ORG where ORGKODO<?";
+    for (int i = 1; i < kMaxValueSlots; ++i) text += " AND ORGKODO<?";
+    ASSERT_EQ(parse(text), kParseAccepted);
+    EXPECT_EQ(desc.valueSlotCount, kMaxValueSlots);
+    EXPECT_EQ(parse(text + " AND ORGKODO<?"), 30);
+}
+
 TEST_F(ParserTest, MessagesOfFailures) {
     ASSERT_EQ(parse("select ORGNOMR, ORGXXXX from ORG"), 7);
     ASSERT_EQ(messages.count(), 1u);

@@ -3,12 +3,17 @@
 // cursor, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "statement_fixture.h"
 #include "storage/base/messages.h"
+#include "storage/engine/engine_state.h"
+#include "storage/pages/page_set.h"
+#include "storage/tables/pool_store.h"
 #include "storage/tables/table_descriptor.h"
+#include "storage/tables/table_dictionary.h"
 
 namespace zul::test {
 namespace {
@@ -248,6 +253,65 @@ TEST_F(RunTest, RefusedInsertsLeaveTheTableUnchanged) {
     org.recordCount = count;
 }
 
+// An index word that cannot be added takes the record back and removes the
+// words already added; an update that must change a read-only index is
+// refused before it changes anything.
+TEST_F(RunTest, ReadOnlyIndexes) {
+    fillOrg(3);
+    Table &org = *table("ORG");
+    pages::PageSet &second = state->pageSets[org.firstDictionary + 1];
+    second.readOnly = 1;
+    messages.clear();
+    EXPECT_EQ(host.insert(kInsertOrg, {"500", "1"}), 0);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, msg::kReadOnlyDictionary);
+    EXPECT_EQ(messages.last().caption, msg::kInsertCaption);
+    EXPECT_EQ(org.recordCount, 3);
+    uint32_t first = 0;
+    uint32_t last = 0;
+    ASSERT_EQ(prefixRange(*state, org.firstDictionary, "", first, last), Result::Found);
+    EXPECT_EQ(last - first + 1, 3u) << "the first index keeps no word of the refused record";
+    ASSERT_EQ(host.save("update ORG set ORGKODO=? where ORGNOMR=?", kUpdate), 0);
+    host.input(0, "2");
+    host.input(1, "101");
+    messages.clear();
+    EXPECT_EQ(host.exec(kUpdate), 0);
+    EXPECT_EQ(messages.last().text, msg::kReadOnlyDictionary);
+    EXPECT_EQ(messages.last().caption, msg::kRunUpdateCaption);
+    second.readOnly = 0;
+    EXPECT_EQ(select("select ORGKODO from ORG where ORGNOMR=?", 1, {"101"}), (Rows{{"2"}}));
+}
+
+// Index words that name no record of the table are passed over.
+TEST_F(RunTest, WordsOfRecordsBeyondTheCountArePassedOver) {
+    fillOrg(2);
+    Table &org = *table("ORG");
+    // NOMR 100 (the 30-bit code 100 + 2^29) and record numbers 2 and 1,000.
+    for (uint32_t r : {2u, 1000u}) {
+        std::string word;
+        const uint32_t code = 100u + (1u << 29);
+        for (int i = 5; i >= 0; --i) word += static_cast<char>(0x80 + ((code >> (5 * i)) & 0x1F));
+        for (int i = 3; i >= 0; --i) word += static_cast<char>(0x80 + ((r >> (5 * i)) & 0x1F));
+        ASSERT_EQ(tableDispatch(*state, org.firstDictionary, pages::kOpAdd, word.c_str()), Result::Found);
+    }
+    EXPECT_EQ(select("select ORGNOMR, ORGKODO from ORG where ORGNOMR=?", 2, {"100"}), (Rows{{"100", "1"}}));
+}
+
+// CHARC fields compare their texts.
+TEST_F(RunTest, ConditionsOnTextsOfTheValueFile) {
+    std::FILE *values = std::tmpfile();
+    ASSERT_NE(values, nullptr);
+    state->poolFiles[0] = values;
+    ASSERT_EQ(host.save("insert into ORG ( ORGNOMR, ORGKODO, ORGNAME )", 6), 0);
+    for (const char *name : {"Alpha", "Beta  ", "Alpha", "Gamma"})
+        ASSERT_EQ(host.insert(6, {std::to_string(table("ORG")->recordCount), "1", name}), 1);
+    EXPECT_EQ(select("select ORGNOMR, ORGNAME from ORG where ORGNAME=?", 2, {"Alpha"}),
+              (Rows{{"0", "Alpha"}, {"2", "Alpha"}}));
+    EXPECT_EQ(select("select ORGNOMR from ORG where ORGNAME=?", 1, {"Beta"}), (Rows{{"1"}}));
+    EXPECT_EQ(select("select ORGNOMR from ORG where ORGNAME>?", 1, {"Beta"}), (Rows{{"3"}}));
+    releasePool(*state, 0);
+}
+
 TEST_F(RunTest, RefusedCallsAndNumbers) {
     fillOrg(2);
     // Connections and slots outside the host's store.
@@ -277,6 +341,11 @@ TEST_F(RunTest, RefusedCallsAndNumbers) {
     EXPECT_EQ(host.exec(kUpdate), 0);
     EXPECT_EQ(messages.last().text, msg::kUpdateSmallModel);
     EXPECT_EQ(messages.last().caption, msg::kRunUpdateCaption);
+    ASSERT_EQ(host.save("insert into SML ( SMLKODO )", 6), 0);
+    EXPECT_EQ(host.insert(6, {"1"}), 0);
+    EXPECT_EQ(messages.last().text, formatted(msg::kNoLoadRun, 10));
+    EXPECT_EQ(messages.last().caption, msg::kInsertCaption);
+    EXPECT_EQ(table("SML")->recordCount, 0);
 }
 
 }  // namespace

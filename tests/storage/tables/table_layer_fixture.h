@@ -80,7 +80,7 @@ protected:
     std::vector<std::string> words(int32_t d, int32_t pool) {
         std::vector<std::string> out;
         for (uint32_t n = 1;; ++n) {
-            if (tableDispatch(*state, d, pages::kOpTextByNumber, nullptr, n) <= 0) break;
+            if (tableDispatch(*state, d, pages::kOpTextByNumber, nullptr, n) != Result::Found) break;
             out.emplace_back(tableResult().resultText);
         }
         return out;
@@ -92,9 +92,11 @@ protected:
             out.push_back(words(d, pool));
         return out;
     }
-    // Adds a word to page set d without counting it for a table.
+    // Adds a word to page set d without counting it for a table: 1 added, 2
+    // present, else a failure.
     int32_t addWord(int32_t d, int32_t pool, const std::string &word) {
-        return tableDispatch(*state, d, pages::kOpAdd, word.c_str());
+        const Result r = tableDispatch(*state, d, pages::kOpAdd, word.c_str());
+        return r == Result::Found ? 1 : r == Result::Present ? 2 : -1;
     }
     // The bytes of every record of a model "L" table.
     std::vector<std::string> records(Table &t) {

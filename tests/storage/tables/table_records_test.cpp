@@ -256,7 +256,7 @@ TEST_F(TableRecordsTest, ReadByNumberAndPrefixRange) {
     ASSERT_EQ(addWord(d0, 10, entryKey(2) + digits(1, 1)), 1);
     select(d0, entryKey(1));
     uint32_t first = 0, last = 0;
-    EXPECT_EQ(zul::prefixRange(*state, selected, word, first, last), 1);
+    EXPECT_EQ(zul::prefixRange(*state, selected, word, first, last), zul::Result::Found);
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(last, 5u);
     EXPECT_TRUE(zul::readWordByNumber(*state, selected, 6, word));
