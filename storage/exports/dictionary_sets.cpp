@@ -2,7 +2,7 @@
 // set, the current engine and the dictionary layer's shared word buffer.
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
-#include "storage/dict/dictionary_set.h"
+#include "storage/tables/dictionary_set.h"
 #include "storage/dict/slot_dispatch.h"
 #include "storage/exports/current_engine.h"
 #include "storage/exports/export_guard.h"

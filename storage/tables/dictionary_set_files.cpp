@@ -8,12 +8,12 @@
 #include "common/host_hooks.h"
 #include "common/system_files.h"
 #include "storage/base/error_box.h"
+#include "storage/base/limits.h"
 #include "storage/base/messages.h"
-#include "storage/dict/dictionary_set.h"
-#include "storage/dict/dictionary_table.h"
 #include "storage/engine/engine_state.h"
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/page_format.h"
+#include "storage/tables/dictionary_set.h"
 #include "storage/tables/table_dictionary.h"
 
 namespace zul {

@@ -1,7 +1,7 @@
 // Word operations on the dictionaries of the open set, by set index. They
 // run on the engine state's page sets through the table dictionary
 // services; every page they add comes from the set arena that owns the set.
-#include "storage/dict/dictionary_set.h"
+#include "storage/tables/dictionary_set.h"
 
 #include <cstring>
 #include <string>

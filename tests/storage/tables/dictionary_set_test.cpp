@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "dictionary_fixture.h"
-#include "recoded_word_model.h"
+#include "../dict/dictionary_fixture.h"
+#include "../dict/recoded_word_model.h"
 
 namespace zul::test {
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "common/code_pages.h"
-#include "storage/dict/dictionary_set.h"
-#include "storage/dict/word_recoding.h"
-#include "storage/dict/word_families.h"
-#include "storage/dict/word_operation_support.h"
-#include "storage/pages/dictionary_request.h"
-#include "storage/tables/table_dictionary.h"
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
+#include "storage/dict/word_families.h"
+#include "storage/dict/word_operation_support.h"
+#include "storage/dict/word_recoding.h"
 #include "storage/engine/engine_state.h"
+#include "storage/pages/dictionary_request.h"
+#include "storage/tables/dictionary_set.h"
+#include "storage/tables/table_dictionary.h"
 
 namespace zul {
 
