@@ -24,7 +24,6 @@
 #include "storage/tables/pool_store.h"
 #include "storage/base/messages.h"
 #include "storage/pages/page_set.h"
-#include "storage/statements/statement_store.h"
 #include "zul1.h"
 
 namespace zul {
@@ -72,7 +71,7 @@ void endTableLayer(uintptr_t *header) {
     }
 
     releaseState(*state);
-    releaseStatementStore(*state);
+    if (state->releaseStatements) state->releaseStatements(*state);
     const bool ownsArena = state->ownsHeaderArena != 0;
     header[ZUL_HEADER_ENGINE] = 0;
     if (ownsArena) {

@@ -72,7 +72,11 @@ struct EngineState {
 
     uint16_t currentStatement;         // 0xFFFF: none
     uint8_t statementFlag;
-    StatementStore *statementStore;    // the parsed statements; made at first use
+    // The parsed statements, made at their first use by the statement
+    // language, which also leaves the function that frees them: the engine
+    // frame calls it when the engine stops.
+    StatementStore *statementStore;
+    void (*releaseStatements)(EngineState &state);
 
     Table **tables;                    // tableLimit entries
     int32_t tableLimit;
