@@ -128,7 +128,6 @@ bool startEngine(uintptr_t *header, const char *pattern) {
         state->mainArena.init(Arena::kMainCapacity);
         for (uint8_t &empty : state->poolEmpty) empty = 1;
         state->dateTypeIndex = -1;
-        state->currentStatement = 0xFFFF;
 
         std::string path = pattern ? dbe::findConfigFile(pattern) : std::string();
         std::unique_ptr<std::FILE, FileCloser> file(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
