@@ -181,7 +181,7 @@ int32_t direct(int32_t h, uint16_t operation, const char *text, uint32_t number 
     request.result = &number;
     request.blockCell = block;
     request.pageSet = &engine().state()->table->slots[h].pageSet;
-    return zul::pages::dispatch(zul::dictionaryEngine(), request, zul::slotContext());
+    return zul::pages::dispatcherCode(zul::pages::dispatch(zul::dictionaryEngine(), request, zul::slotContext()));
 }
 
 void BM_AddThroughExports(benchmark::State &state) {

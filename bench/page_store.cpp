@@ -111,7 +111,7 @@ struct Store {
         rq.pageSet = &set;
         uint8_t *cell = block;
         rq.blockCell = &cell;
-        return dispatch(*engine, rq, ctx);
+        return dispatcherCode(dispatch(*engine, rq, ctx));
     }
 };
 

@@ -17,7 +17,8 @@ enum class Result : int8_t {
     NoMemory,  // memory ran out (the message was shown)
 };
 
-// The page store dispatcher's codes (2, 1, 0, -1, -2, -3) as results.
+// The page store dispatcher's codes (2, 1, 0, -1, -2, -3) as results (the
+// page store's dispatch() gives them so).
 constexpr Result resultOf(int32_t code) {
     switch (code) {
         case 2: return Result::Present;

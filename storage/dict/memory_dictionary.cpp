@@ -23,8 +23,8 @@ void raiseAndShow(char *word, const char *caption) {
     ErrorBox(word, caption);
 }
 
-int32_t run(DictionaryWork &work, MemoryDictionary &d, uint16_t operation, const char *text,
-            uint32_t number = 0, uint8_t **blockCell = nullptr) {
+Result run(DictionaryWork &work, MemoryDictionary &d, uint16_t operation, const char *text,
+           uint32_t number = 0, uint8_t **blockCell = nullptr) {
     pages::DictRequest request;
     uint32_t start = number;
     request.operation = operation;
@@ -47,9 +47,9 @@ bool recodeShared(DictionaryWork &work, const char *word) {
 
 // Find, then add: 2 present, 1 added, 0 failed.
 int32_t findThenAdd(DictionaryWork &work, MemoryDictionary &d, const char *word) {
-    if (run(work, d, pages::kOpFind, word) == 1) return 2;
-    const int32_t added = run(work, d, pages::kOpAdd, word);
-    return added == 1 ? 1 : added == pages::kPresent ? 2 : 0;
+    if (run(work, d, pages::kOpFind, word) == Result::Found) return 2;
+    const Result added = run(work, d, pages::kOpAdd, word);
+    return added == Result::Found ? 1 : added == Result::Present ? 2 : 0;
 }
 
 }  // namespace
@@ -91,14 +91,14 @@ int32_t memoryAddRecoded(DictionaryWork work, MemoryDictionary &d, const char *w
 
 int32_t memoryRemove(DictionaryWork work, MemoryDictionary &d, char *word) {
     if (!word) return -1;
-    if (run(work, d, pages::kOpRemove, word) == 1) return 1;
+    if (run(work, d, pages::kOpRemove, word) == Result::Found) return 1;
     raiseAndShow(word, msg::kRemoveWordCaption);
     return -1;
 }
 
 int32_t memoryRemoveRecoded(DictionaryWork work, MemoryDictionary &d, const char *word) {
     if (!recodeShared(work, word)) return -1;
-    if (run(work, d, pages::kOpRemove, work.sharedWord) == 1) return 1;
+    if (run(work, d, pages::kOpRemove, work.sharedWord) == Result::Found) return 1;
     raiseAndShow(work.sharedWord, msg::kRemoveWordCaption);
     return 0;
 }
@@ -109,7 +109,7 @@ int32_t memoryRange(DictionaryWork work, MemoryDictionary &d, int32_t *first, in
     // Only a found range is a range: a result of 0 (no word begins with the
     // prefix, or no word at all) and every failure leave both outputs as
     // they were.
-    if (run(work, d, pages::kOpRange, prefix) != 1) return -1;
+    if (run(work, d, pages::kOpRange, prefix) != Result::Found) return -1;
     const pages::DictResult &result = work.engine.result;
     if (prefix[0] == '\0') {
         const uint8_t *header = d.set.pages[0][0];
@@ -124,7 +124,7 @@ int32_t memoryRange(DictionaryWork work, MemoryDictionary &d, int32_t *first, in
 
 void memoryReadByNumber(DictionaryWork work, MemoryDictionary &d, int32_t number, char *output) {
     if (!output) return;
-    if (run(work, d, pages::kOpTextByNumber, nullptr, static_cast<uint32_t>(number)) > 0) {
+    if (run(work, d, pages::kOpTextByNumber, nullptr, static_cast<uint32_t>(number)) == Result::Found) {
         const char *text = resultOf(work);
         std::memcpy(output, text, std::strlen(text) + 1);
         return;
@@ -134,7 +134,7 @@ void memoryReadByNumber(DictionaryWork work, MemoryDictionary &d, int32_t number
 
 void memoryReadDecoded(DictionaryWork work, MemoryDictionary &d, int32_t number, char *output) {
     if (!output) return;
-    if (run(work, d, pages::kOpTextByNumber, nullptr, static_cast<uint32_t>(number)) > 0) {
+    if (run(work, d, pages::kOpTextByNumber, nullptr, static_cast<uint32_t>(number)) == Result::Found) {
         const char *text = resultOf(work);
         const std::size_t n = ::strnlen(text, kWordBufferSize - 1);
         std::memcpy(work.sharedWord, text, n);

@@ -41,8 +41,8 @@ struct MemoryDictionary {
     pages::BlockRangeCursor enumeration{nullptr, kMemoryEnumerationCapacity, kMemoryEnumerationBlockWords};
 };
 
-// What the operations share with the dictionary layer: the dispatcher's
-// module-wide state and the shared word buffer (kWordBufferSize bytes).
+// What the operations work with: the dispatcher's state and a word buffer
+// of the call (kWordBufferSize bytes) through which the recoded words pass.
 struct DictionaryWork {
     pages::DictionaryEngine &engine;
     char *sharedWord;

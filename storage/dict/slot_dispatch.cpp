@@ -10,11 +10,6 @@ pages::DictionaryEngine &dictionaryEngine() {
     return engine;
 }
 
-char *sharedWordBuffer() {
-    static char buffer[kWordBufferSize];
-    return buffer;
-}
-
 SlotContext &slotContext() {
     static SlotContext context;
     return context;
@@ -37,7 +32,7 @@ Result runOnSlot(DictTable &table, int32_t handle, uint16_t operation, const cha
     request.text = text;
     request.blockCell = blockCell;
     request.pageSet = &table.slots[handle].pageSet;
-    return resultOf(pages::dispatch(dictionaryEngine(), request, slotContext()));
+    return pages::dispatch(dictionaryEngine(), request, slotContext());
 }
 
 const uint8_t *headerPage(const DictSlot &slot) {

@@ -22,9 +22,6 @@ namespace zul {
 pages::DictionaryEngine &dictionaryEngine();
 inline pages::DictResult &dictResult() { return dictionaryEngine().result; }
 
-// The shared word buffer: the last word passed to the page store by the
-// operations that copy or recode it first.
-char *sharedWordBuffer();
 
 // What the page store reaches of the dictionary layer: the pages a slot's
 // file still holds.

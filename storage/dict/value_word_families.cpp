@@ -34,7 +34,8 @@ int32_t textOfWord(void *state, char *word, int32_t handle, uint16_t operation, 
                    const char *caption) {
     SlotCall call = slotCall(state, handle);
     if (!call || !word || ::strnlen(word, maxBytes + 1) > maxBytes) return -1;
-    char *shared = sharedWordBuffer();
+    WordBuffer copy;
+    char *shared = copy.text;
     std::memcpy(shared, word, std::strlen(word) + 1);
     dictResult().number = 0;
     if (runOnSlot(*call.table, handle, operation, shared) == Result::Found) {
@@ -89,8 +90,9 @@ Result removeValueWord(void *state, char *word, int32_t handle, char **out) {
 
 int32_t addRecodedValueWord(void *state, const char *word, int32_t handle, char **out) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !recodeIntoShared(word)) return -1;
-    char *shared = sharedWordBuffer();
+    WordBuffer recoded;
+    if (!call || !recodeInto(word, recoded)) return -1;
+    char *shared = recoded.text;
     journalRequest(*call.table, *call.slot, "ADDCP", shared);
     if (runOnSlot(*call.table, handle, kOpFindValue, shared) == Result::Found) {
         storeResultText(out);
@@ -105,8 +107,9 @@ int32_t addRecodedValueWord(void *state, const char *word, int32_t handle, char 
 
 int32_t removeRecodedValueWord(void *state, const char *word, int32_t handle, char **out) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !recodeIntoShared(word)) return -1;
-    char *shared = sharedWordBuffer();
+    WordBuffer recoded;
+    if (!call || !recodeInto(word, recoded)) return -1;
+    char *shared = recoded.text;
     journalRequest(*call.table, *call.slot, "MINCP", shared);
     const Result removed = runOnSlot(*call.table, handle, kOpRemoveValue, shared);
     storeResultText(out);

@@ -97,8 +97,9 @@ Result removePlainWord(void *state, char *word, int32_t handle) {
 
 int32_t addRecodedWord(void *state, const char *word, int32_t handle) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !recodeIntoShared(word)) return -1;
-    char *shared = sharedWordBuffer();
+    WordBuffer recoded;
+    if (!call || !recodeInto(word, recoded)) return -1;
+    char *shared = recoded.text;
     journalRequest(*call.table, *call.slot, "ADDP ", shared);
     if (runOnSlot(*call.table, handle, kOpFind, shared) == Result::Found) return 2;
     if (succeeded(runOnSlot(*call.table, handle, kOpAdd, shared))) return 1;
@@ -108,8 +109,9 @@ int32_t addRecodedWord(void *state, const char *word, int32_t handle) {
 
 int32_t removeRecodedWord(void *state, const char *word, int32_t handle) {
     SlotCall call = slotCall(state, handle);
-    if (!call || !recodeIntoShared(word)) return -1;
-    char *shared = sharedWordBuffer();
+    WordBuffer recoded;
+    if (!call || !recodeInto(word, recoded)) return -1;
+    char *shared = recoded.text;
     journalRequest(*call.table, *call.slot, "MINP ", shared);
     if (runOnSlot(*call.table, handle, pages::kOpRemove, shared) == Result::Found) return 1;
     reportWord(shared, msg::kRemoveWordCaption);

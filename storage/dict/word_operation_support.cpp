@@ -25,10 +25,10 @@ void reportWord(char *word, const char *caption) {
     ErrorBox(word, caption);
 }
 
-bool recodeIntoShared(const char *word) {
+bool recodeInto(const char *word, WordBuffer &out) {
     if (!word) return false;
     const std::size_t length = std::strlen(word);
-    return recodeWord(std::string_view(word, length), true, sharedWordBuffer(), kMaxWordBytes + 1).has_value();
+    return recodeWord(std::string_view(word, length), true, out.text, kMaxWordBytes + 1).has_value();
 }
 
 const char *resultText() {
@@ -47,7 +47,8 @@ Result findWord(void *state, int32_t handle, const char *word, int32_t *number, 
                 uint16_t operation) {
     SlotCall call = slotCall(state, handle);
     if (!call || !wordFits(word)) return Result::Refused;
-    char *shared = sharedWordBuffer();
+    WordBuffer copy;
+    char *shared = copy.text;
     std::memcpy(shared, word, std::strlen(word) + 1);
     const Result result = runOnSlot(*call.table, handle, operation, shared);
     if (result == Result::Found || result == Result::Absent) {
@@ -98,14 +99,15 @@ void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uin
     reportNumber(number);
 }
 
-// Read by number through the shared word buffer, decoded from 5-bit codes
+// Read by number through a word buffer of the call, decoded from 5-bit codes
 // when the dictionary's type is decodeType. A failed read leaves an empty
 // text rather than another word's.
 void readRecodedByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation,
                          int32_t decodeType) {
     SlotCall call = slotCall(state, handle);
     if (!call || !buffer) return;
-    char *shared = sharedWordBuffer();
+    WordBuffer copy;
+    char *shared = copy.text;
     if (runOnSlot(*call.table, handle, operation, nullptr, static_cast<uint32_t>(number)) == Result::Found) {
         const char *text = resultText();
         std::memmove(shared, text, std::strlen(text) + 1);

@@ -1,6 +1,6 @@
 // What the word operation families share: finding the open slot of a call,
 // the bounds of word texts, the report of a failed add or removal, and the
-// recoding of a word into the shared word buffer.
+// recoding of a word into a word buffer of the call.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,16 @@ bool wordFits(const char *text);
 // converted text) and shows it with the caption.
 void reportWord(char *word, const char *caption);
 
-// Recodes a CP1251 word (the caller's text is not changed) strictly into the
-// shared word buffer. False when a character has no code or the coded word
-// would not fit a page-store word.
-bool recodeIntoShared(const char *word);
+// A word buffer of a call: the word handed to the page store by the
+// operations that copy or recode it first.
+struct WordBuffer {
+    char text[kWordBufferSize] = {};
+};
+
+// Recodes a CP1251 word (the caller's text is not changed) strictly into
+// out. False when a character has no code or the coded word would not fit a
+// page-store word.
+bool recodeInto(const char *word, WordBuffer &out);
 
 // The text the last read left in the result block.
 const char *resultText();
@@ -62,11 +68,11 @@ int32_t wordRange(void *state, int32_t *first, int32_t *last, const char *prefix
 void readByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation);
 
 // Read by number of the dictionary's own kind (kind1, or a dictionary of
-// words with values) through the shared word buffer, decoded from 5-bit
+// words with values) through a word buffer of the call, decoded from 5-bit
 // codes when its type is that of raw codes of its kind.
 void readRecoded(void *state, int32_t number, char *buffer, int32_t handle, bool kind1);
 
-// Read by number through the shared word buffer, decoded from 5-bit codes
+// Read by number through a word buffer of the call, decoded from 5-bit codes
 // when the dictionary's type is decodeType, else copied. A failure shows the
 // number and leaves an empty text.
 void readRecodedByNumber(void *state, int32_t number, char *buffer, int32_t handle, uint16_t operation,

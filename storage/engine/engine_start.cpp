@@ -25,7 +25,6 @@
 #include "storage/tables/pool_store.h"
 #include "storage/base/messages.h"
 #include "storage/pages/page_set.h"
-#include "storage/statements/statement_store.h"
 #include "zul1.h"
 
 namespace zul {
@@ -74,7 +73,7 @@ void endTableLayer(uintptr_t *header) {
     }
 
     releaseState(*state);
-    releaseStatementStore(*state);
+    if (state->releaseStatements) state->releaseStatements(*state);
     const bool ownsArena = state->ownsHeaderArena != 0;
     header[ZUL_HEADER_ENGINE] = 0;
     if (ownsArena) {
@@ -131,7 +130,6 @@ bool startEngine(uintptr_t *header, const char *pattern) {
         state->mainArena.init(Arena::kMainCapacity);
         for (uint8_t &empty : state->poolEmpty) empty = 1;
         state->dateTypeIndex = -1;
-        state->currentStatement = 0xFFFF;
 
         std::string path = pattern ? dbe::findConfigFile(pattern) : std::string();
         std::unique_ptr<std::FILE, FileCloser> file(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));

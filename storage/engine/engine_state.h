@@ -49,16 +49,16 @@ struct EngineState {
     Arena setArena;                    // dictionary sets with administrator and user parts
     Arena savedMainArena;              // the main arena while a temporary one is in force
     uint8_t temporaryArena;            // 1 between _SetAlterP and _RestAlterP
-    int32_t fetchState[5];
     uint8_t poolEmpty[kPoolSlots];     // 1: the pool holds no data
     int32_t poolFirstDictionary[kPoolSlots];
     int32_t poolFirstTable[kPoolSlots];
     PoolModel poolModel[kPoolCount];
-    uint8_t setWorkByte;
+    uint8_t setWorkByte;               // 2 while a dictionary set is open on the engine
     std::FILE *poolFiles[kPoolCount];  // the value file ("b" file) of each pool
     // The pool file a pool was read from: its page sets read their pages
     // from it on demand until the pool is freed.
     std::FILE *poolSourceFiles[kPoolCount];
+    // Per pool: the records of the open load run (the staged loader).
     int32_t poolLoadCounters[kPoolCount];
     PoolValueList *poolValueLists[kPoolCount];  // model "S" pools only
     int8_t groupSizes[2];              // pools numbered from 0, pools numbered from 10
@@ -71,9 +71,11 @@ struct EngineState {
     int32_t pageSetCount;
     int32_t dictionaryLimit;
 
-    uint16_t currentStatement;         // 0xFFFF: none
-    uint8_t statementFlag;
-    StatementStore *statementStore;    // the parsed statements; made at first use
+    // The parsed statements, made at their first use by the statement
+    // language, which also leaves the function that frees them: the engine
+    // frame calls it when the engine stops.
+    StatementStore *statementStore;
+    void (*releaseStatements)(EngineState &state);
 
     Table **tables;                    // tableLimit entries
     int32_t tableLimit;
@@ -85,12 +87,10 @@ struct EngineState {
 
     std::FILE *loadFile;               // unused: the load run keeps its own files
     LoadRun *loadRun;                  // the open load run of the staged loader, or null
+    uint8_t loading;                   // 1 while _LoadZULFFile runs
     char currentFieldName[kCurrentFieldNameSize];
     TableField *currentField;
     int32_t valueIteration[5];
-    uint8_t loading;
-    uint16_t pageHintSeed;
-    int32_t statementWord;
     DictionaryState *dictionaryState;
 
     // The engine made the header arena itself (the caller left word 22 at 0)

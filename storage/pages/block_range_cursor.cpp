@@ -35,12 +35,12 @@ bool BlockRangeCursor::readBlock(DictionaryEngine &engine, PageSet &set, PageSto
     request.blockCell = &block;
     request.blockLimit = words;
     request.pageSet = &set;
-    const int32_t result = dispatch(engine, request, context);
+    const Result result = dispatch(engine, request, context);
     const auto last = static_cast<int64_t>(engine.result.workingNumber);
     index_ = 0;
     text_ = reinterpret_cast<const char *>(buffer_ + 2);
     const int64_t delivered = last - static_cast<int64_t>(next_) + 1;
-    if (result <= 0 || delivered <= 0) {
+    if (result != Result::Found || delivered <= 0) {
         buffer_[2] = 0;
         count_ = 0;
         return false;

@@ -189,12 +189,12 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
 
 }  // namespace
 
-int32_t dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context) {
+Result dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context) {
     try {
-        return run(engine, request, context);
+        return resultOf(run(engine, request, context));
     } catch (const OutOfMemory &) {
         request.result = &engine.result;
-        return kNoMemory;
+        return Result::NoMemory;
     }
 }
 

@@ -11,7 +11,7 @@
 //   -2  a page cannot be had or is damaged, the header lacks its "1" (reads
 //       by number), or the operation does not fit the dictionary's kind/mode
 //   -3  memory ran out (the arena showed its message)
-// (storage/base/result.h names them for the layers above.)
+// dispatch() gives them as the Results of storage/base/result.h.
 //
 // Operations: 200/201 find, 202 add, 203 remove, 210 prefix range, 211 text
 // by number, 212 block restore; kind 1: 220 find with value, 221 text and
@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "storage/base/result.h"
 #include "storage/pages/page_set.h"
 #include "storage/pages/trie_access.h"
 
@@ -100,9 +101,31 @@ struct DictionaryEngine {
     uint8_t nodeBuffer[16384];
     uint8_t bodyBuffer[16384];
     uint8_t entryBuffer[kWritablePageBuffer * 2];
+    // Scratch of the page edits: the sub-body area a drop rebuilds, the page
+    // a push-down may have to put back, and the entry images copied into a
+    // new segment root (a sub-body's and a split entry's).
+    uint8_t regionBuffer[kWritablePageBuffer];
+    uint8_t pageCopy[kWritablePageBuffer];
+    uint8_t subBodyImage[kWritablePageBuffer * 2];
+    uint8_t splitEntryImage[kWritablePageBuffer];
 };
 
-// Runs one request. Never throws: a failed allocation gives -3.
-int32_t dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context);
+// Runs one request: its code above as a Result. Never throws: a failed
+// allocation gives NoMemory.
+Result dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context);
+
+// The code of a result (2, 1, 0, -1, -2, -3), for those that show or compare
+// the codes themselves (tests, benchmarks).
+constexpr int32_t dispatcherCode(Result r) {
+    switch (r) {
+        case Result::Present: return 2;
+        case Result::Found: return 1;
+        case Result::Absent: return 0;
+        case Result::Refused: return -1;
+        case Result::Damaged: return -2;
+        case Result::NoMemory: break;
+    }
+    return -3;
+}
 
 }  // namespace zul::pages

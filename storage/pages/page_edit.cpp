@@ -185,7 +185,7 @@ int buildEntryImage(const BodyLoc &body, uint8_t tag, const bool *closure, bool 
     return o;
 }
 
-int dropSubBodies(const BodyLoc &body, const bool *drop, bool valueLists) {
+int dropSubBodies(const BodyLoc &body, const bool *drop, bool valueLists, uint8_t *scratch) {
     SubBodies s;
     if (!listSubBodies(body, s)) return kDamaged;
     int map[256];
@@ -208,7 +208,7 @@ int dropSubBodies(const BodyLoc &body, const bool *drop, bool valueLists) {
         });
     assert(retagged);
     // Rebuild the sub-body area in tag order.
-    static thread_local uint8_t area[kWritablePageBuffer];
+    uint8_t *area = scratch;
     int o = 0;
     for (int t = 0; t < 256; ++t) {
         if (s.pos[t] < 0 || drop[t]) continue;

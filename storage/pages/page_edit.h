@@ -46,8 +46,10 @@ void stubEntry(uint8_t *page, int off);
                     uint8_t *out);
 
 // Removes the sub-bodies whose tags are set in drop from the region of body
-// and renumbers the rest from 0 without gaps.
-[[nodiscard]] int dropSubBodies(const BodyLoc &body, const bool *drop, bool valueLists);
+// and renumbers the rest from 0 without gaps; scratch holds
+// kWritablePageBuffer bytes. A region whose walk fails, or that links a body
+// it does not hold, is damaged and stays as it is.
+[[nodiscard]] int dropSubBodies(const BodyLoc &body, const bool *drop, bool valueLists, uint8_t *scratch);
 
 // Finds the internal link with tag in the region of body; sets where.
 [[nodiscard]] int findInternalLink(const BodyLoc &body, uint8_t tag, bool valueLists, BodyLoc &where,

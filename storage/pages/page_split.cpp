@@ -182,7 +182,7 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     Trie &trie = op.trie;
     // A push-down may take the page to the whole buffer, past the budget; a
     // move that cannot follow it puts the page back as it was.
-    static thread_local uint8_t before[kWritablePageBuffer];
+    uint8_t *before = op.engine.pageCopy;
     const int usedBefore = usedLength(region.page);
     bool pushed = false;
     if (tagCount(region) == 0) {
@@ -219,7 +219,7 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     if (toSegment) {
         if (kRootHead + length - 3 > kPageBudget) return fail();
         // The image is copied into the new root before entries move.
-        static thread_local uint8_t copy[kWritablePageBuffer * 2];
+        uint8_t *copy = op.engine.subBodyImage;
         std::memcpy(copy, image, static_cast<std::size_t>(length));
         uint8_t *root = newSegmentRoot(op, k, region.segment, copy, length, link.countField & kCountMask);
         if (root == nullptr) return fail();
@@ -240,7 +240,7 @@ bool moveNewestSubBody(OpContext &op, BodyLoc region, bool allowSegment) {
     // the region was walked whole by the closure and the link search.
     [[maybe_unused]] const bool replaced = replaceInBody(where, link.pos, link.size, node, head + 5, kTransientLimit);
     assert(replaced);
-    [[maybe_unused]] const int dropped = dropSubBodies(region, closure, trie.valueLists());
+    [[maybe_unused]] const int dropped = dropSubBodies(region, closure, trie.valueLists(), op.engine.regionBuffer);
     assert(dropped == kFound);
     return true;
 }
@@ -265,7 +265,7 @@ bool splitEntry(OpContext &op, const BodyLoc &body, const Located &L) {
     const int k = segmentAvailable(op);
     if (k >= 0 && kRootHead + len - 3 <= kPageBudget) {
         std::memcpy(op.engine.entryBuffer, page + body.regionOff, static_cast<std::size_t>(len));
-        static thread_local uint8_t copy[kWritablePageBuffer];
+        uint8_t *copy = op.engine.splitEntryImage;
         std::memcpy(copy, op.engine.entryBuffer, static_cast<std::size_t>(len));
         uint8_t *root = newSegmentRoot(op, k, body.segment, copy, len, link.countField & kCountMask);
         if (root == nullptr) return false;

@@ -177,7 +177,7 @@ int opRemove(OpContext &op) {
         const int count = closureRefs(trie, body, closure, refs);
         const uint16_t segment = body.segment;
         if (!replaceInBody(body, target.pos, target.size, node, newLength)) return kDamaged;
-        if (dropSubBodies(body, closure, trie.valueLists()) != kFound) return kDamaged;
+        if (dropSubBodies(body, closure, trie.valueLists(), op.engine.regionBuffer) != kFound) return kDamaged;
         for (int i = 0; i < count; ++i) freeExternal(trie, segment, refs[i], 1);
     } else {
         const uint16_t ref = target.ref;

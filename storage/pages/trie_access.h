@@ -15,7 +15,6 @@ inline constexpr int kFound = 1;
 inline constexpr int kAbsent = 0;
 inline constexpr int kFailed = -1;
 inline constexpr int kDamaged = -2;
-inline constexpr int kNoMemory = -3;
 
 // A body: the children of one trie node, behind a 16-bit length field that
 // counts itself. It lies in a region: the root page of a segment (root body

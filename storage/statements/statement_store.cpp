@@ -16,13 +16,17 @@ StmtDesc *StatementStore::find(const ZulStatementSlot *slot) {
 }
 
 StatementStore &statementStore(EngineState &state) {
-    if (!state.statementStore) state.statementStore = new StatementStore();
+    if (!state.statementStore) {
+        state.statementStore = new StatementStore();
+        state.releaseStatements = releaseStatementStore;
+    }
     return *state.statementStore;
 }
 
 void releaseStatementStore(EngineState &state) {
     delete state.statementStore;
     state.statementStore = nullptr;
+    state.releaseStatements = nullptr;
 }
 
 ZulStatementSlot *statementSlot(const uintptr_t *link, int32_t connection, int32_t slot) {

@@ -44,7 +44,8 @@ int32_t restoreSetBlock(EngineState &state, int32_t pageSet, uint8_t *buffer, in
     request.blockCell = &cell;
     request.blockLimit = static_cast<uint32_t>(words);
     request.pageSet = &state.pageSets[pageSet];
-    if (pages::dispatch(t.engine, request, t.context) > 0) return static_cast<int32_t>(t.engine.result.workingNumber);
+    if (pages::dispatch(t.engine, request, t.context) == Result::Found)
+        return static_cast<int32_t>(t.engine.result.workingNumber);
     t.engine.result.workingNumber = 0;
     ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
     return 0;

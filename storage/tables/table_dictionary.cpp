@@ -49,7 +49,7 @@ Result tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, co
     request.text = text;
     request.result = &number;
     request.pageSet = &state.pageSets[pageSet];
-    return resultOf(pages::dispatch(t.engine, request, t.context));
+    return pages::dispatch(t.engine, request, t.context);
 }
 
 const pages::DictResult &tableResult() { return tableDictionaries().engine.result; }

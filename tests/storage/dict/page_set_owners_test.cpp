@@ -184,7 +184,7 @@ public:
         request.text = w.c_str();
         request.result = &start;
         request.pageSet = &d_->set;
-        const int r = zul::pages::dispatch(zul::dictionaryEngine(), request, d_->context);
+        const int r = zul::pages::dispatcherCode(zul::pages::dispatch(zul::dictionaryEngine(), request, d_->context));
         number = zul::dictionaryEngine().result.number;
         return r;
     }
@@ -196,7 +196,8 @@ public:
     void reopen() override { ASSERT_EQ(registry_.find(descriptor_), d_); }
 
 private:
-    static zul::DictionaryWork work() { return {zul::dictionaryEngine(), zul::sharedWordBuffer()}; }
+    zul::DictionaryWork work() { return {zul::dictionaryEngine(), word_}; }
+    char word_[ZUL_WORD_BUFFER_SIZE] = {};
     zul::MemoryDictionaryRegistry registry_;
     unsigned char descriptor_[ZUL_MEMORY_DICTIONARY_SIZE] = {};
     zul::MemoryDictionary *d_ = nullptr;

@@ -115,7 +115,10 @@ TEST_P(DamagedPageWalks, WalksThatMeetTheDamageGiveMinusTwo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WritableAndReadOnly, DamagedPageWalks, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WritableAndReadOnly, DamagedPageWalks, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &readOnly) {
+                             return std::string(readOnly.param ? "ReadOnly" : "Writable");
+                         });
 
 TEST(DamagedPages, UndamagedSampleAnswers) {
     MemoryDictionary d;

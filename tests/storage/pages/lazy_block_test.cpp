@@ -78,7 +78,7 @@ protected:
         rq.result = &number;
         rq.pageSet = &set;
         Outcome o;
-        o.code = dispatch(engine, rq, ctx);
+        o.code = dispatcherCode(dispatch(engine, rq, ctx));
         o.number = engine.result.number;
         if (engine.result.resultText != nullptr) o.text = engine.result.resultText;
         return o;

@@ -254,6 +254,11 @@ TEST_P(Model, AgreesWithSortedWords) {
 INSTANTIATE_TEST_SUITE_P(KindsAndModes, Model,
                          ::testing::Values(ModelCase{false, TextMode::Cp866, 1}, ModelCase{false, TextMode::Cp1251, 2},
                                            ModelCase{true, TextMode::Cp866, 3}, ModelCase{true, TextMode::Cp1251, 4},
-                                           ModelCase{false, TextMode::Cp866, 5, true}));
+                                           ModelCase{false, TextMode::Cp866, 5, true}),
+                         [](const ::testing::TestParamInfo<ModelCase> &c) {
+                             std::string name = c.param.kind1 ? "WordsWithValues" : "PlainWords";
+                             name += c.param.mode == TextMode::Cp1251 ? "Cp1251" : "Cp866";
+                             return c.param.bulk ? name + "BulkAdds" : name;
+                         });
 
 }  // namespace

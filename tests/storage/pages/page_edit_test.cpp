@@ -22,12 +22,12 @@ TEST(PageEdit, DroppingSubBodiesOfARegionThatLinksAMissingOneIsDamaged) {
     BodyLoc region{root, 0, 0, 0, kOffRootBodyLength, 0};
     bool drop[256] = {};
     drop[1] = true;
-    EXPECT_EQ(dropSubBodies(region, drop, false), kDamaged);
+    EXPECT_EQ(dropSubBodies(region, drop, false, d.engine().regionBuffer), kDamaged);
     EXPECT_EQ(std::vector<uint8_t>(root, root + usedLength(root)), before);
 
     // With the second link mended (to sub-body 0), sub-body 1 goes.
     root[kOffRootBody + 9] = 0;
-    EXPECT_EQ(dropSubBodies(region, drop, false), kFound);
+    EXPECT_EQ(dropSubBodies(region, drop, false, d.engine().regionBuffer), kFound);
     EXPECT_EQ(tagCount(region), 1);
 }
 

@@ -55,7 +55,7 @@ public:
         uint8_t *cell = block;
         rq.blockCell = &cell;
         Outcome o;
-        o.code = dispatch(*engine_, rq, context_);
+        o.code = dispatcherCode(dispatch(*engine_, rq, context_));
         lastResultPointer = rq.result;
         const DictResult &r = engine_->result;
         o.number = r.number;
