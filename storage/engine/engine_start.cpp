@@ -20,7 +20,6 @@
 #include "storage/engine/engine_start.h"
 #include "storage/engine/configuration_reader.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/staged_loader.h"
 #include "storage/base/error_box.h"
 #include "storage/tables/pool_store.h"
 #include "storage/base/messages.h"
@@ -50,9 +49,10 @@ void createPageSets(EngineState &state) {
 // in force). The state's own memory stays with the header arena.
 void releaseState(EngineState &state) {
     for (int32_t p = 0; p < kPoolCount; ++p) releasePool(state, p);
-    if (state.loadFile) std::fclose(state.loadFile);
-    state.loadFile = nullptr;
-    endLoadRun(state);
+    // A load run left open is closed; its run file stays as far as written.
+    if (state.loadRun.runFile) std::fclose(state.loadRun.runFile);
+    if (state.loadRun.rawFile) std::fclose(state.loadRun.rawFile);
+    state.loadRun = LoadRun{};
     if (state.setArena.initialised()) state.setArena.free();
     if (state.temporaryArena && state.savedMainArena.initialised()) state.savedMainArena.free();
     state.temporaryArena = 0;

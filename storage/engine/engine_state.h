@@ -24,7 +24,6 @@ namespace pages {
 struct PageSet;
 }
 struct DictionaryState;
-struct LoadRun;
 struct StatementStore;
 
 inline constexpr int32_t kPoolCount = 20;
@@ -42,6 +41,18 @@ inline constexpr int32_t kCurrentFieldNameSize = 200;
 inline constexpr int32_t kStatementWorkSize = 32040;
 
 enum class PoolModel : uint8_t { L = 0, S = 1 };
+
+// A load run of the staged loader: its run file "STEP.ALL", the raw-record
+// file of its pool, the pool and the pool file name (at most 8 characters).
+struct LoadRun {
+    std::FILE *runFile;
+    std::FILE *rawFile;
+    int32_t pool;
+    char name[9];
+    uint8_t failed;  // a write failed: the run file is not whole
+
+    bool open() const { return runFile != nullptr; }
+};
 
 struct EngineState {
     Arena mainArena;                   // everything built from the configuration
@@ -85,8 +96,9 @@ struct EngineState {
     FieldDefinition *fieldTypes[kMaxFieldTypes];
     int32_t dateTypeIndex;             // -1: no date field
 
-    std::FILE *loadFile;               // unused: the load run keeps its own files
-    LoadRun *loadRun;                  // the open load run of the staged loader, or null
+    // The open load run of the staged loader (the statement language's
+    // inserts write into it), open while runFile is.
+    LoadRun loadRun;
     uint8_t loading;                   // 1 while _LoadZULFFile runs
     char currentFieldName[kCurrentFieldNameSize];
     TableField *currentField;

@@ -4,7 +4,7 @@
 // message, as hosts expect. The field exports work on the current engine.
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
-#include "storage/engine/staged_loader.h"
+#include "storage/statements/staged_loader.h"
 #include "storage/exports/current_engine.h"
 #include "storage/exports/export_guard.h"
 #include "storage/tables/pool_operations.h"

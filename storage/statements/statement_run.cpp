@@ -12,7 +12,7 @@
 #include "storage/base/limits.h"
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/staged_loader.h"
+#include "storage/statements/staged_loader.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/statements/statement_plan.h"
 #include "storage/statements/statement_store.h"

@@ -1,4 +1,4 @@
-#include "storage/engine/load_files.h"
+#include "storage/statements/load_files.h"
 
 #include <cstring>
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "../statements/statement_fixture.h"
+#include "statement_fixture.h"
 #include "common/code_page_literal.h"
-#include "storage/engine/load_files.h"
+#include "storage/statements/load_files.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/statements/statement_values.h"
 #include "storage/tables/codec_context.h"
@@ -31,7 +31,7 @@ using dbe::operator""_cp1251;
 namespace fs = std::filesystem;
 
 const std::string &loaderConfiguration() {
-    static const std::string text = sourceFile("tests/storage/engine/fixtures/loader_zul_arx.ini");
+    static const std::string text = sourceFile("tests/storage/statements/fixtures/loader_zul_arx.ini");
     return text;
 }
 
@@ -361,7 +361,7 @@ TEST_F(LoaderTest, BadPoolsAndNamesAreRefusedWithNothingLeftOpen) {
         ASSERT_EQ(messages.count(), 1u);
         EXPECT_EQ(messages.last().text, c.text);
         EXPECT_EQ(messages.last().caption, "StartLoadZUL");
-        EXPECT_EQ(state->loadRun, nullptr);
+        EXPECT_FALSE(state->loadRun.open());
     }
     EXPECT_TRUE(fs::is_empty(dir.file("data")));
     // Nothing open: the end does nothing; the load finds nothing to load.

@@ -69,24 +69,16 @@
 #include <string>
 #include <vector>
 
+#include "storage/engine/engine_state.h"
+
 namespace zul {
 
-struct EngineState;
 struct Table;
 
 // The longest pool file name: "STEP.1" keeps it in 8 bytes.
 inline constexpr std::size_t kMaxPoolFileName = 8;
 // Records between two runs of the host's message pump.
 inline constexpr int32_t kPumpInterval = 200;
-
-// An open load run: its run file and the pool it fills.
-struct LoadRun {
-    std::FILE *runFile = nullptr;
-    std::FILE *rawFile = nullptr;
-    int32_t pool = -1;
-    std::string name;  // the pool file name N
-    bool failed = false;  // a write failed: the run file is not whole
-};
 
 // One value of a load record: the field's index and its text.
 struct LoadField {

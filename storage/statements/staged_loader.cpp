@@ -1,5 +1,5 @@
 // The staged loader (file layouts and steps in staged_loader.h).
-#include "storage/engine/staged_loader.h"
+#include "storage/statements/staged_loader.h"
 
 #include <unistd.h>
 
@@ -13,9 +13,9 @@
 #include "storage/base/error_box.h"
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
-#include "storage/engine/load_files.h"
 #include "storage/pages/dictionary_block.h"
 #include "storage/pages/dictionary_request.h"
+#include "storage/statements/load_files.h"
 #include "storage/statements/statement_plan.h"
 #include "storage/statements/statement_values.h"
 #include "storage/tables/codec_context.h"
@@ -550,7 +550,7 @@ bool readRunHead(EngineState &state, const std::string &runName, int32_t &pool, 
 }  // namespace
 
 bool startLoadRun(EngineState &state, const char *poolText, const char *name, const char *caption) {
-    if (state.loadRun) {
+    if (state.loadRun.open()) {
         ErrorBox(msg::kLoadRunOpen, caption);
         return false;
     }
@@ -560,37 +560,39 @@ bool startLoadRun(EngineState &state, const char *poolText, const char *name, co
         return false;
     }
     if (!safePoolFileName(name)) return fail(msg::kPoolFileNameBad, name ? name : "", caption);
-    auto run = std::make_unique<LoadRun>();
-    run->pool = pool;
-    run->name = name;
     const std::string runName = loadFile(state, kRunFileName);
-    const std::string rawName = loadFile(state, run->name + "z");
-    run->runFile = dbe::openFile(runName, "wb");
-    if (!run->runFile) return fail(msg::kLoadFileNotCreated, runName, caption);
-    run->rawFile = dbe::openFile(rawName, "wb");
-    const std::string head = std::to_string(pool) + "@" + run->name;
+    const std::string rawName = loadFile(state, std::string(name) + "z");
+    std::FILE *runFile = dbe::openFile(runName, "wb");
+    if (!runFile) return fail(msg::kLoadFileNotCreated, runName, caption);
+    std::FILE *rawFile = dbe::openFile(rawName, "wb");
+    const std::string head = std::to_string(pool) + "@" + name;
     std::vector<uint8_t> bytes;
     put16(bytes, static_cast<uint32_t>(head.size()));
     bytes.insert(bytes.end(), head.begin(), head.end());
-    if (!run->rawFile || std::fwrite(bytes.data(), 1, bytes.size(), run->runFile) != bytes.size()) {
-        std::fclose(run->runFile);
-        if (run->rawFile) std::fclose(run->rawFile);
+    if (!rawFile || std::fwrite(bytes.data(), 1, bytes.size(), runFile) != bytes.size()) {
+        std::fclose(runFile);
+        if (rawFile) std::fclose(rawFile);
         dbe::removeFile(runName);
-        return fail(msg::kLoadFileNotCreated, run->rawFile ? runName : rawName, caption);
+        return fail(msg::kLoadFileNotCreated, rawFile ? runName : rawName, caption);
     }
+    LoadRun &run = state.loadRun;
+    run = LoadRun{};
+    run.runFile = runFile;
+    run.rawFile = rawFile;
+    run.pool = pool;
+    std::snprintf(run.name, sizeof run.name, "%s", name);
     // The load counter counts the records of this run.
     state.poolLoadCounters[pool] = 0;
-    state.loadRun = run.release();
     return true;
 }
 
 bool endLoadRun(EngineState &state) {
-    std::unique_ptr<LoadRun> run(state.loadRun);
-    state.loadRun = nullptr;
-    if (!run) return true;
-    const bool whole = !run->failed && std::fflush(run->runFile) == 0 && ::fsync(::fileno(run->runFile)) == 0;
-    const bool closed = std::fclose(run->runFile) == 0;
-    std::fclose(run->rawFile);
+    LoadRun run = state.loadRun;
+    state.loadRun = LoadRun{};
+    if (!run.open()) return true;
+    const bool whole = !run.failed && std::fflush(run.runFile) == 0 && ::fsync(::fileno(run.runFile)) == 0;
+    const bool closed = std::fclose(run.runFile) == 0;
+    std::fclose(run.rawFile);
     if (whole && closed) return true;
     // A run file that lacks records is not loaded.
     const std::string runName = loadFile(state, kRunFileName);
@@ -599,7 +601,7 @@ bool endLoadRun(EngineState &state) {
 }
 
 LoadRun *loadRunOf(EngineState &state, int32_t pool) {
-    return state.loadRun && state.loadRun->pool == pool ? state.loadRun : nullptr;
+    return state.loadRun.open() && state.loadRun.pool == pool ? &state.loadRun : nullptr;
 }
 
 bool appendLoadRecord(EngineState &state, LoadRun &run, Table &table, const std::vector<LoadField> &fields) {
@@ -628,7 +630,7 @@ bool appendLoadRecord(EngineState &state, LoadRun &run, Table &table, const std:
     put16(record, static_cast<uint32_t>(bytes.size()));
     record.insert(record.end(), bytes.begin(), bytes.end());
     if (std::fwrite(record.data(), 1, record.size(), run.runFile) != record.size()) {
-        run.failed = true;
+        run.failed = 1;
         return fail(msg::kLoadFileNotWritten, loadFile(state, kRunFileName), msg::kInsertCaption);
     }
     ++state.poolLoadCounters[run.pool];
@@ -636,7 +638,7 @@ bool appendLoadRecord(EngineState &state, LoadRun &run, Table &table, const std:
 }
 
 bool runLoad(EngineState &state, const LoadProgress &progress, int32_t quietNewValues) {
-    if (state.loadRun) {
+    if (state.loadRun.open()) {
         ErrorBox(msg::kLoadRunNotEnded, msg::kLoadCaption);
         return false;
     }
