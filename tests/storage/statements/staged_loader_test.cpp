@@ -337,6 +337,29 @@ TEST_F(LoaderTest, APartRemovedBeforeAStepFailsTheContinuation) {
     EXPECT_TRUE(fs::exists(dir.file("data/STEP.1")));
 }
 
+TEST_F(LoaderTest, AnAssemblyThatCannotWriteKeepsTheOldPoolFile) {
+    loadRun(50, 5);
+    ASSERT_EQ(load(), 1);
+    const std::string old = dir.read("data/ORGP");
+    const std::string oldValues = dir.read("data/ORGPb");
+    // A second load whose new pool file cannot be made.
+    loadRun(60, 5);
+    fs::create_directory(dir.file("data/!ORGP"));
+    messages.clear();
+    EXPECT_EQ(load(), 0);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().caption, "LoadZULFFile");
+    EXPECT_EQ(dir.read("data/ORGP"), old);
+    EXPECT_EQ(dir.read("data/ORGPb"), oldValues);
+    EXPECT_TRUE(fs::exists(dir.file("data/STEP.1")));
+    // Once the way is free, the next call assembles the new pool.
+    fs::remove(dir.file("data/!ORGP"));
+    ASSERT_EQ(load(), 1);
+    ASSERT_EQ(_ReadPull(header, 10, "ORGP"), 0);
+    EXPECT_EQ(findTable(*state, "ORG")->recordCount, 60);
+    expectNoLoadFiles();
+}
+
 TEST_F(LoaderTest, BadPoolsAndNamesAreRefusedWithNothingLeftOpen) {
     struct Case {
         const char *pool;
