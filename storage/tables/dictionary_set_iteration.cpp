@@ -122,13 +122,8 @@ int32_t setNextInRange(EngineState &state, DictionarySet &set, int32_t d, int32_
         cursor.stop();
         return 0;
     }
-    TableDictionaries &t = tableDictionaries();
-    while (!cursor.hasText() && cursor.remaining() > 0) {
-        if (!cursor.readBlock(t.engine, state.pageSets[setPageSet(set, d)], t.context, pages::kOpBlockRestore)) {
-            ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
-            break;
-        }
-    }
+    while (!cursor.hasText() && cursor.remaining() > 0)
+        if (!readRangeBlock(state, setPageSet(set, d), cursor)) break;
     if (!cursor.hasText()) {
         cursor.stop();
         return 0;

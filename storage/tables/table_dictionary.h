@@ -71,7 +71,8 @@ Result prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint
 
 // Reads the next block of cursor's range from page set pageSet. False
 // (with "Ошибка при восстановлении буфера слов", caption "restBlock") when
-// nothing could be read.
+// there is no such page set, or the block restore failed or delivered
+// nothing.
 bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
 
 }  // namespace zul
