@@ -54,6 +54,12 @@ Result tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, co
 
 const pages::DictResult &tableResult() { return tableDictionaries().engine.result; }
 
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor) {
+    if (!hasPageSet(state, pageSet)) return false;
+    TableDictionaries &t = tableDictionaries();
+    return cursor.readBlock(t.engine, state.pageSets[pageSet], t.context, pages::kOpBlockRestore);
+}
+
 int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, char *word) {
     const int32_t d = pageSet;
     if (!hasPageSet(state, d) || !word) return -1;
