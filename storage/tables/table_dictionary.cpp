@@ -119,13 +119,4 @@ Result prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint
     return r;
 }
 
-bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor) {
-    TableDictionaries &t = tableDictionaries();
-    if (hasPageSet(state, pageSet) && cursor.readBlock(t.engine, state.pageSets[pageSet], t.context,
-                                                       pages::kOpBlockRestore))
-        return true;
-    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
-    return false;
-}
-
 }  // namespace zul

@@ -74,9 +74,4 @@ bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char
 // operation's result.
 Result prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last);
 
-// Reads the next block of cursor's range from page set pageSet. False
-// (with "Ошибка при восстановлении буфера слов", caption "restBlock") when
-// nothing could be read.
-bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
-
 }  // namespace zul
