@@ -122,8 +122,12 @@ int32_t setNextInRange(EngineState &state, DictionarySet &set, int32_t d, int32_
         cursor.stop();
         return 0;
     }
-    while (!cursor.hasText() && cursor.remaining() > 0)
-        if (!readRangeBlock(state, setPageSet(set, d), cursor)) break;
+    while (!cursor.hasText() && cursor.remaining() > 0) {
+        if (!readRangeBlock(state, setPageSet(set, d), cursor)) {
+            ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
+            break;
+        }
+    }
     if (!cursor.hasText()) {
         cursor.stop();
         return 0;

@@ -67,6 +67,10 @@ const Query kQueries[] = {
     {"select ORGKODO from ORG where ORGNOMR=?", "select kodo from org where nomr=?2", 1, false},
     {"select ORGNOMR, ORGKODO from ORG where ORGNOMR>? AND ORGKODO<=?",
      "select nomr, kodo from org where nomr>?2 and kodo<=?1", 2, false},
+    // KODOsNOMR is chosen, but its key ends at KODO: NOMR is tested on
+    // every record of the range.
+    {"select ORGNOMR, ORGKODO from ORG where ORGKODO<=? AND ORGNOMR=?",
+     "select nomr, kodo from org where kodo<=?1 and nomr=?2", 2, false},
     {"select ADRNOMR, ADRSUMM from ADR where ADRSUMM<?", "select nomr, summ from adr where summ<?3", 2, false},
     {"select ADRNOMR, ADRSUMM from ADR where ADRSUMM<=?", "select nomr, summ from adr where summ<=?3", 2, false},
     {"select ADRNOMR, ADRSUMM from ADR where ADRSUMM>?", "select nomr, summ from adr where summ>?3", 2, false},
