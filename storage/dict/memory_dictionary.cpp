@@ -40,7 +40,7 @@ const char *resultOf(const DictionaryWork &work) {
     return result.resultText ? result.resultText : result.text;
 }
 
-// Recodes a CP1251 word strictly into the shared word buffer.
+// Recodes a CP1251 word strictly into the word buffer.
 bool recodeShared(DictionaryWork &work, const char *word) {
     return word && recodeWord(std::string_view(word), true, work.sharedWord, kMaxWordBytes + 1).has_value();
 }

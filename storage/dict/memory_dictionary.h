@@ -57,8 +57,8 @@ void freeMemoryDictionary(MemoryDictionary &d);
 // Add of the word as given: 2 present, 1 added; -1 failed, after every byte
 // of word was raised by 0x40 in place and shown.
 int32_t memoryAdd(DictionaryWork work, MemoryDictionary &d, char *word);
-// The same for a CP1251 word recoded strictly into the shared word buffer:
-// 2, 1; -1 not codable; 0 failed (the shared word buffer raised and shown).
+// The same for a CP1251 word recoded strictly into the call's word buffer:
+// 2, 1; -1 not codable; 0 failed (the word buffer raised and shown).
 int32_t memoryAddRecoded(DictionaryWork work, MemoryDictionary &d, const char *word);
 // Removal: 1 removed; -1 failed (word raised by 0x40 and shown).
 int32_t memoryRemove(DictionaryWork work, MemoryDictionary &d, char *word);
@@ -75,7 +75,7 @@ int32_t memoryRange(DictionaryWork work, MemoryDictionary &d, int32_t *first, in
 // The text of word number into output (coded; decoded for CP866 coded
 // dictionaries); on failure output is untouched and "N %ld" is shown.
 void memoryReadByNumber(DictionaryWork work, MemoryDictionary &d, int32_t number, char *output);
-// The same read through the shared word buffer, decoded from 5-bit codes
+// The same read through the word buffer, decoded from 5-bit codes
 // into output; after a failure output is an empty text.
 void memoryReadDecoded(DictionaryWork work, MemoryDictionary &d, int32_t number, char *output);
 

@@ -19,7 +19,7 @@ namespace zul {
 
 namespace {
 
-// Recodes word strictly into the shared word buffer: 1, -1 a character has
+// Recodes word strictly into the word buffer: 1, -1 a character has
 // no code, -2 the coded form is longer than a set takes.
 int32_t recodeForSet(const char *word, char *sharedWord) {
     if (!word) return -1;

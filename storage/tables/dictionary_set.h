@@ -124,7 +124,8 @@ int32_t setPageSet(const DictionarySet &set, int32_t d);
 // delivered, or 0 when it failed ("Ошибка при восстановлении буфера слов").
 int32_t restoreSetBlock(EngineState &state, int32_t pageSet, uint8_t *buffer, int32_t first, int32_t words);
 
-// Word operations; sharedWord is the shared word buffer.
+// Word operations; sharedWord is a word buffer of the call (kWordBufferSize
+// bytes) through which the recoded word passes.
 int32_t setAdd(EngineState &state, DictionarySet &set, bool convert, int32_t d, char *word, char *sharedWord);
 int32_t setRemove(EngineState &state, DictionarySet &set, bool convert, int32_t d, char *word, char *sharedWord);
 int32_t setContains(EngineState &state, DictionarySet &set, int32_t d, char *word, bool convert, char *sharedWord);
