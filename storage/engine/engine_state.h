@@ -14,15 +14,13 @@
 
 #include "storage/base/arena.h"
 #include "storage/base/limits.h"
+#include "storage/pages/block_range_cursor.h"
 #include "storage/tables/field_definition.h"
 #include "storage/tables/pool_value_list.h"
 #include "storage/tables/table_descriptor.h"
 
 namespace zul {
 
-namespace pages {
-struct PageSet;
-}
 struct DictionaryState;
 struct StatementStore;
 
@@ -39,6 +37,10 @@ inline constexpr int32_t kMaxTableLimit = 32767;
 inline constexpr int32_t kCurrentFieldNameSize = 200;
 // The statement language's work buffer.
 inline constexpr int32_t kStatementWorkSize = 32040;
+// The block of the value iteration (_GetZNpzn): its values are read a block
+// at a time, at most this many words a block.
+inline constexpr int32_t kValueBlockCapacity = 4096;
+inline constexpr uint32_t kValueBlockWords = 1000;
 
 enum class PoolModel : uint8_t { L = 0, S = 1 };
 
@@ -84,7 +86,12 @@ struct EngineState {
     std::FILE *loadFile;               // the loader's run file
     char currentFieldName[kCurrentFieldNameSize];
     TableField *currentField;
+    // The value iteration: offset of the next value, last offset, first
+    // word number, table index and field index; the range's words are read
+    // through the cursor into the block.
     int32_t valueIteration[5];
+    uint8_t valueBlock[2 + kValueBlockCapacity];
+    pages::BlockRangeCursor valueCursor{valueBlock, kValueBlockCapacity, kValueBlockWords};
     DictionaryState *dictionaryState;
 
     // The engine made the header arena itself (the caller left word 22 at 0)

@@ -173,6 +173,7 @@ public:
                     continue;
                 }
                 if (!readRangeBlock(state_, pageSetOf(table, node.index), *node.range)) {
+                    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
                     node.exhausted = true;
                     return kLevelFailed;
                 }

@@ -54,6 +54,12 @@ Result tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, co
 
 const pages::DictResult &tableResult() { return tableDictionaries().engine.result; }
 
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor) {
+    if (!hasPageSet(state, pageSet)) return false;
+    TableDictionaries &t = tableDictionaries();
+    return cursor.readBlock(t.engine, state.pageSets[pageSet], t.context, pages::kOpBlockRestore);
+}
+
 int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, char *word) {
     const int32_t d = pageSet;
     if (!hasPageSet(state, d) || !word) return -1;
@@ -111,15 +117,6 @@ Result prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint
     first = tableResult().number;
     last = tableResult().secondNumber;
     return r;
-}
-
-bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor) {
-    TableDictionaries &t = tableDictionaries();
-    if (hasPageSet(state, pageSet) && cursor.readBlock(t.engine, state.pageSets[pageSet], t.context,
-                                                       pages::kOpBlockRestore))
-        return true;
-    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
-    return false;
 }
 
 }  // namespace zul

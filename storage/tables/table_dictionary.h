@@ -51,6 +51,11 @@ Result tableDispatch(EngineState &state, int32_t pageSet, uint16_t operation, co
                      uint32_t number = 0);
 const pages::DictResult &tableResult();
 
+// Reads the next block of the cursor's range from page set pageSet. False
+// when there is no such page set, or the block restore failed or delivered
+// nothing.
+bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
+
 // The dictionary add of word (a buffer of kSharedWordSize bytes) to page
 // set pageSet, table the table whose record count it keeps:
 //   mode 0, 2: add unless present;   mode 1: add without a find;
@@ -68,10 +73,5 @@ bool readWordByNumber(EngineState &state, int32_t pageSet, uint32_t number, char
 // The range of words of page set pageSet that begin with prefix: the range
 // operation's result.
 Result prefixRange(EngineState &state, int32_t pageSet, const char *prefix, uint32_t &first, uint32_t &last);
-
-// Reads the next block of cursor's range from page set pageSet. False
-// (with "Ошибка при восстановлении буфера слов", caption "restBlock") when
-// nothing could be read.
-bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
 
 }  // namespace zul

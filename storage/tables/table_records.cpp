@@ -29,6 +29,7 @@ enum IterationSlot { kOffset, kLastOffset, kFirstNumber, kTableIndex, kFieldInde
 
 void resetIteration(EngineState &state) {
     for (int32_t &v : state.valueIteration) v = 0;
+    state.valueCursor.stop();
 }
 
 void copyOut(const char *text, char *out, std::size_t size) {
@@ -206,16 +207,17 @@ bool nextFieldValue(EngineState &state, int32_t pool, const char *fieldName, cha
         it[kLastOffset] = static_cast<int32_t>(range.secondNumber - range.number);
         it[kTableIndex] = tableIndex;
         it[kFieldIndex] = f;
+        state.valueCursor.start(range.number, range.secondNumber);
     }
     const Table &table = *state.tables[it[kTableIndex]];
     const int32_t iterationPool = table.pool;
     if (it[kOffset] > it[kLastOffset] || state.poolEmpty[iterationPool]) return false;
-    const auto number = static_cast<uint32_t>(it[kFirstNumber] + it[kOffset]);
     ++it[kOffset];
-    const int32_t d = poolFirstPageSet(state, iterationPool);
-    if (tableDispatch(state, d, pages::kOpTextByNumber, nullptr, number) != Result::Found) return false;
+    // The range's words come a block at a time.
+    pages::BlockRangeCursor &cursor = state.valueCursor;
+    if (!cursor.hasText() && !readRangeBlock(state, poolFirstPageSet(state, iterationPool), cursor)) return false;
     uint8_t coded[kCodecSlotSize] = {};
-    copyOut(tableResult().resultText + kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
+    copyOut(cursor.take() + kKeyLength, reinterpret_cast<char *>(coded), sizeof coded);
     const TableField &field = *table.fields[it[kFieldIndex]];
     CodecScope codec(nullptr, state.poolFiles[iterationPool], table.charcCount);
     if (!GetZNPZN(coded, out, ZUL_VALUE_TEXT_SIZE, field)) return false;

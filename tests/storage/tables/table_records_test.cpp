@@ -2,6 +2,7 @@
 // with its modes, and the field exports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -310,6 +311,25 @@ TEST_F(TableRecordsTest, FieldValuesByKind) {
     EXPECT_EQ(_GetZnField(1, "KODO", out, nullptr), 0);
     EXPECT_EQ(_GetZnField(1, nullptr, out, "FIR"), 0);
     EXPECT_EQ(_GetZnField(1, "KODO", nullptr, "FIR"), 0);
+}
+
+// More values than one block of the iteration holds: they come a block at a
+// time, each once, in order.
+TEST_F(TableRecordsTest, ValueIterationReadsItsRangeInBlocks) {
+    ASSERT_EQ(_InitPull(header, 10), 0);
+    const int32_t d0 = zul::poolFirstPageSet(*state, 10);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 600; ++i) {
+        std::string t;
+        for (int n = i, k = 0; k < 4; ++k, n /= 26) t.insert(t.begin(), static_cast<char>('A' + n % 26));
+        texts.push_back(t + std::string(40, 'Q'));
+        ASSERT_EQ(addWord(d0, 10, entryKey(2) + txtForm(texts.back())), 1);
+    }
+    ASSERT_EQ(addWord(d0, 10, entryKey(1) + characterForm(FieldKind::Short, int16_t{5}, 10)), 1);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(iterate(10, "TEXT"), texts);
+    EXPECT_EQ(iterate(10, "KODO"), std::vector<std::string>{"5"});
+    EXPECT_EQ(iterate(10, "TEXT", "AAB"), std::vector<std::string>(texts.begin() + 26, texts.begin() + 52));
 }
 
 TEST_F(TableRecordsTest, ValueIterationDeliversEachValueOnceThenStartsOver) {
