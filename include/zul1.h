@@ -263,6 +263,117 @@ ZUL_API int32_t _CT_DWSLVGetZNpzn(char *buffer, int32_t h, void *state);
 ZUL_API int32_t _CT_DWGetWrd(char *word, int32_t h, void *state);
 ZUL_API int32_t _CT_DWGetWrdV(char *word, int32_t h, void *state);
 
+/* ---- Dictionary sets -------------------------------------------------- */
+
+/* A dictionary set holds n dictionaries (1..50) in two files of the base
+ * folder: the administrator part name + ".adm" and the user part name +
+ * ".usr". The set index d runs 0..n-1 over the administrator dictionaries
+ * and n..2n-1 over the user ones. The whole set is read at the start and
+ * written back by _FreeSLVCD. One set is open at a time, on the engine that
+ * was current at its start. Words are CP1251 texts kept recoded into 5-bit
+ * codes; where an argument "convert" is nonzero the word is CP866 and is
+ * converted in place to CP1251 first. Calls without an open set, or with d
+ * outside 0..2n-1, get the failure value and change nothing.
+ *   _StartSLVCD     0 loaded; -2 open, but a part was damaged: its damaged
+ *                   dictionaries are empty (a message names each), and the
+ *                   damaged file is kept as name + ".adm.bad" / ".usr.bad"
+ *                   before the part is written again; -1 refused with a
+ *                   message (no active engine, n outside 1..50, a set
+ *                   already open, a name that does not fit). A missing part
+ *                   is empty. A read-only administrator part takes no
+ *                   change and is never written.
+ *   _GetRezimCD     0 unchanged; +1 an administrator dictionary changed; +2
+ *                   a user dictionary changed (any add, removal or clear
+ *                   counts, even one that changed nothing).
+ *   _FreeSLVCD      writes the administrator part for mode 1 or 3 and the
+ *                   user part for modes above 1 (a null or empty name: the
+ *                   name of the start), then closes the set. A part is
+ *                   replaced only when its new file is complete; a failure
+ *                   keeps the old file and shows a message. Result 0.
+ *   _AddSLVCD       1 added; 0 present, refused or failed; -1 not codable;
+ *                   -2 coded form longer than 220 bytes.
+ *   _MinSLVCD       1 removed; -1 not codable, read-only or failed; -2 too
+ *                   long.
+ *   _YesWordWCD     1 present, 0 absent, -1 not codable or refused.
+ *   _GetWordsInSLVCD the word count of d; -1 refused.
+ *   _restWCD        word number of d decoded into output (CP866 with the
+ *                   flag); an empty text when there is none.
+ *   _restNumbCD     1 with the range of the prefix; 2 an empty range (first
+ *                   > last); 0 d has no words (first = last = 1) or the
+ *                   range could not be had; -1 not codable.
+ *   _restBlockCD    coded words from number first into buffer (its first
+ *                   16 bits receive the capacity, at least 500 bytes; at
+ *                   most count words): the last number delivered minus
+ *                   first; 0 when d has no words; -1 failed or refused.
+ *   _RestWordCD     the words first..last of d, decoded, one per call: 1,
+ *                   then 0 at the end; d = -1 ends it early.
+ *   _GetZNpzn1      the words of dictionary part * n + i (part 0 or 1) that
+ *                   begin with prefix, one per call; the first call writes
+ *                   their number in decimal into countText, later calls
+ *                   empty it; 0 at the end; part = -1 ends it.
+ *   _GetZNpzn2      the same over administrator dictionary d and then user
+ *                   dictionary n + d (setFlag nonzero), or over the single
+ *                   dictionary of handle d (setFlag 0); d = -1 ends it.
+ *   _getWordFromSlv 1 with the first word beginning with prefix in
+ *                   administrator dictionary i, else user dictionary n + i;
+ *                   0 when neither has one; an empty prefix gives an empty
+ *                   output and 1.
+ *   _ClearSLV       empties d (not a read-only one). */
+ZUL_API int32_t _StartSLVCD(const char *name, int32_t n, int32_t readOnly);
+ZUL_API int32_t _GetRezimCD(void);
+ZUL_API int32_t _FreeSLVCD(int32_t mode, const char *name);
+ZUL_API int32_t _AddSLVCD(int32_t convert, int32_t d, char *word);
+ZUL_API int32_t _MinSLVCD(int32_t convert, int32_t d, char *word);
+ZUL_API int32_t _YesWordWCD(int32_t d, char *word, int32_t convert);
+ZUL_API int32_t _GetWordsInSLVCD(int32_t d);
+ZUL_API void _restWCD(int32_t d, int32_t number, char *output, int32_t toCp866);
+ZUL_API int32_t _restNumbCD(int32_t convert, int32_t d, const char *prefix, int32_t *first, int32_t *last);
+ZUL_API int32_t _restBlockCD(int32_t d, char *buffer, int32_t capacity, int32_t first, int32_t count);
+ZUL_API int32_t _RestWordCD(int32_t d, int32_t first, int32_t last, char *output, int32_t toCp866);
+ZUL_API int32_t _GetZNpzn1(int32_t part, int32_t i, char *output, const char *prefix, char *countText);
+ZUL_API int32_t _GetZNpzn2(int32_t d, char *output, const char *prefix, char *countText, int32_t setFlag);
+ZUL_API int32_t _getWordFromSlv(int32_t i, const char *prefix, char *output);
+ZUL_API void _ClearSLV(int32_t d);
+
+/* ---- Memory dictionaries ---------------------------------------------- */
+
+/* A memory dictionary is a sorted word set with no file. The host owns a
+ * descriptor block of ZUL_MEMORY_DICTIONARY_SIZE bytes for each and passes
+ * its address to every call; _SLVinit writes into it a reference to the
+ * engine's dictionary (the block holds no pointer a host may use), and
+ * _SLVend frees the dictionary and clears the block. A block that was never
+ * initialised, or was ended, names no dictionary: every call on it gets the
+ * failure value and changes nothing. _SLVinit on a block in use frees its
+ * dictionary first.
+ *   _SLVadd      the word as given (5-bit codes, or a text behind 0x01 /
+ *                0x02 that makes a new dictionary CP866 / CP1251 coded):
+ *                2 present, 1 added, -1 failed (every byte of word raised
+ *                by 0x40 in place and shown).
+ *   _AddSLVP     a CP1251 word recoded into 5-bit codes: 2, 1; -1 not
+ *                codable; 0 failed.
+ *   _SLVmin      1 removed, -1 failed (word raised and shown).
+ *   _MinSLVP     recoded: 1; -1 not codable; 0 failed.
+ *   _SLVrestNumb 0 with the range of the words beginning with prefix (the
+ *                whole dictionary for an empty prefix); -1 with first and
+ *                last untouched when no word begins with it.
+ *   _SLVrestW    the text of word number into output (220 bytes); on
+ *                failure output is untouched and "N %ld" is shown.
+ *   _SLVrestWP   the same decoded from 5-bit codes; empty after a failure.
+ *   _SLVGetZNpzn the words beginning with the buffer's text, decoded, one
+ *                per call: 1, then 0 at the end; a buffer beginning with
+ *                0x01 ends it early. */
+enum { ZUL_MEMORY_DICTIONARY_SIZE = 68 };
+ZUL_API void _SLVinit(void *descriptor);
+ZUL_API void _SLVend(void *descriptor);
+ZUL_API int32_t _SLVadd(char *word, void *descriptor);
+ZUL_API int32_t _AddSLVP(const char *word, void *descriptor);
+ZUL_API int32_t _SLVmin(char *word, void *descriptor);
+ZUL_API int32_t _MinSLVP(const char *word, void *descriptor);
+ZUL_API int32_t _SLVrestNumb(int32_t *first, int32_t *last, const char *prefix, void *descriptor);
+ZUL_API void _SLVrestW(int32_t number, char *output, void *descriptor);
+ZUL_API void _SLVrestWP(int32_t number, char *output, void *descriptor);
+ZUL_API int32_t _SLVGetZNpzn(void *descriptor, char *buffer);
+
 /* ---- Word recoding into 5-bit codes ----------------------------------- */
 
 /* Codes a CP1251 word into the raw codes of text-mode-0 dictionaries.
@@ -301,6 +412,33 @@ ZUL_API int32_t _WritePull(uintptr_t *header, int32_t pool, const char *name);
 ZUL_API int32_t _PlanPull(uintptr_t *header, int32_t pool, const char *name, const char *list);
 ZUL_API int32_t _FreePull(uintptr_t *header, int32_t pool);
 
+/* The staged loader fills a pool of model "S" from load records in steps
+ * kept in files of the data folder ("STEP.ALL", "STEP.1", "STEP.2" and the
+ * parts), so that an interrupted load continues where it stopped.
+ *   _StartLoadZUL  opens a load run of pool (decimal text; a configured pool
+ *                  of model "S") into the pool file name (1..8 characters,
+ *                  no folder separators): every insert into a table of the
+ *                  pool from then on is written to the run. 1; 0 with a
+ *                  message (no active engine, a bad pool or name, a run
+ *                  already open, a file that cannot be created), nothing
+ *                  left open.
+ *   _EndLoadZUL    closes the run: 1 (also with nothing open); 0 when the
+ *                  run's file could not be written whole (it is removed).
+ *   _LoadZULFFile  builds the pool file from the run, or continues an
+ *                  interrupted load with its next step. quietNewValues
+ *                  nonzero: new field values are not shown. Progress texts
+ *                  go into progressText when it is given (64 bytes), else
+ *                  to the progress hook with window. The host value is
+ *                  kept, not interpreted. The message pump runs every 200
+ *                  records; its stop fails the step, and the next call
+ *                  continues it. 1 built (the pool is left empty, no step
+ *                  file is left); 0 failed (with a message, except a stop).
+ * All three show "ZUL не активен" and give 0 without an active engine. */
+ZUL_API int32_t _StartLoadZUL(uintptr_t *header, const char *poolText, const char *name);
+ZUL_API int32_t _EndLoadZUL(uintptr_t *header);
+ZUL_API int32_t _LoadZULFFile(uintptr_t *header, void *window, int32_t quietNewValues, char *progressText,
+                              int32_t hostValue);
+
 /* Sizes of the output buffers of the field exports: a table's field text,
  * and a field value as text, each with its terminator (longer texts are
  * cut). */
@@ -333,5 +471,84 @@ ZUL_API int32_t _KodrDouble(double value, char *out);
 ZUL_API int32_t _UncdrDouble(double *out, const char *text);
 
 /* ---- Statement language ----------------------------------------------- */
+
+/* The host keeps its statements in slots of its own, reached from word 8 of
+ * the engine header (ZUL_HEADER_STATEMENTS): a statement store of
+ * `connections` connections of `slotsPerConnection` slots each, numbered
+ * from 0. The host allocates and clears the store and the slots and keeps
+ * them while the engine runs; the engine keeps the parsed statements
+ * itself (the slot's `statement` word is only a mark) and frees them at
+ * _ENDzul. Numbers outside the store are refused.
+ *
+ * A parameter descriptor points at a value buffer of ZUL_VALUE_SIZE bytes
+ * that holds a value as text: the input array serves the "?" of conditions
+ * and of update's set-list, in parameter order; the output array receives a
+ * select's columns (cut at 255 bytes) and supplies an insert's values. The
+ * engine reads and writes only `value`. */
+enum { ZUL_VALUE_SIZE = 256, ZUL_CURSORS = 128, ZUL_VALUE_SLOTS = 127 };
+
+typedef struct ZulParam {
+    int32_t word0; /* the host's */
+    int32_t word1; /* the host's */
+    char *value;   /* ZUL_VALUE_SIZE bytes */
+} ZulParam;
+
+/* Fetch states: 0xFF start pending, 0 running, 2 error, 3 stopped after one
+ * row. A fetch mode of 3 makes a run stop after one row. */
+enum { ZUL_FETCH_PENDING = 0xFF, ZUL_FETCH_RUNNING = 0, ZUL_FETCH_ERROR = 2, ZUL_FETCH_STOPPED = 3 };
+
+typedef struct ZulStatementSlot {
+    uint8_t fetchMode;
+    uint8_t fetchState;
+    int16_t fourth;      /* _saveLink's fourth argument */
+    int16_t second;      /* _saveLink's second argument */
+    ZulParam *outputs;   /* _saveLink's fifth argument */
+    ZulParam *inputs;    /* _saveLink's third argument */
+    int32_t complete;    /* nonzero: the fetch callback is told the final status */
+    void *statement;     /* nonzero while the engine holds a statement for the slot */
+} ZulStatementSlot;
+
+typedef struct ZulStatementStore {
+    int32_t connections;
+    int32_t slotsPerConnection;
+    ZulStatementSlot **slots; /* connections arrays of slotsPerConnection slots */
+} ZulStatementStore;
+
+/* _saveLink stores and parses a statement (its text is copied; the host's
+ * text is never written): 0 accepted, 1 rejected after the parse error
+ * messages (the slot then holds nothing to run). _saveLnk stores a select
+ * unparsed, to be parsed at its first fetch; 1. _setCursorZUL (a = 1 and
+ * b = 1) makes the next stored statement note its rows in cursor n - 1
+ * (n 1..128); _GetKol makes the next stored select count its rows only;
+ * both 0. */
+ZUL_API int32_t _saveLink(const char *text, int16_t second, ZulParam *inputs, int16_t fourth, ZulParam *outputs,
+                          uintptr_t *link, int32_t connection, int32_t slot);
+ZUL_API int32_t _saveLnk(const char *text, int16_t second, ZulParam *inputs, int16_t fourth, ZulParam *outputs,
+                         uintptr_t *link, int32_t connection, int32_t slot);
+ZUL_API int32_t _setCursorZUL(uintptr_t *link, int32_t a, int32_t b, int32_t n);
+ZUL_API int32_t _GetKol(uintptr_t *link);
+
+/* _ZULexecSQL runs a stored insert or update: 1 done, 0 failed, 2 failed
+ * with "Ошибка при выполнении запроса" (also: an update through a cursor
+ * that stands on no row, a keyed update whose key is absent). */
+ZUL_API int32_t _ZULexecSQL(int32_t mode, uintptr_t *link, int32_t connection, int32_t slot);
+
+/* The fetch callback: called with 0 for every row, and with the final
+ * status (-1 end, -2 error) when the slot's `complete` is set and mode is
+ * not 2. */
+typedef int32_t (*zul_fetch_fn)(int32_t status);
+/* Special callback values of _ZULGetData. */
+#define ZUL_FETCH_STEP ((zul_fetch_fn)0)
+#define ZUL_FETCH_ONE ((zul_fetch_fn)1)
+
+/* _ZULGetData fetches the rows of a stored select into its output
+ * descriptors. mode 0 starts the select anew. Callback ZUL_FETCH_STEP: 3
+ * after each row, 1 after the last; ZUL_FETCH_ONE: one row, the slot marked
+ * stopped, 1 (2 when there is no row, unless the select counts); another
+ * callback: called for every row, result 1. Result 2 for an error. status
+ * (a byte, may be null) is cleared. A count-only select delivers its count
+ * in output 0 and no rows. */
+ZUL_API int32_t _ZULGetData(int32_t mode, int32_t ignored1, uint8_t *status, int32_t ignored2, int32_t ignored3,
+                            zul_fetch_fn callback, uintptr_t *link, int32_t connection, int32_t slot);
 
 #endif /* ZUL1_H */

@@ -81,6 +81,24 @@ inline const char *const kSaveDictionaryCaption = "Ошибка при сохр�
 inline const char *const kBaseFolderTooLong = "Слишком длинный путь к папке базы: %s"_cp1251;
 inline const char *const kSetPrntCaption = "SET_PRNT"_cp1251;
 
+// Dictionary sets. Captions: the exports and the two part loads.
+inline const char *const kStartSetCaption = "StartSLVCD"_cp1251;
+inline const char *const kFreeSetCaption = "FreeSLVCD"_cp1251;
+inline const char *const kSetRemoveCaption = "MinSLVCD"_cp1251;
+inline const char *const kAdministratorLoadCaption = "Ошибка загрузки словаря администратора"_cp1251;
+inline const char *const kUserLoadCaption = "Ошибка загрузки словаря пользователя"_cp1251;
+// A damaged dictionary of a part (plain box): the set index.
+inline const char *const kSetDictionaryReset = "Словарь %d обнуляется"_cp1251;
+// A failed removal: the caption holds the page set number.
+inline const char *const kSetRemoveFailedCaption = "Ошибка при удалении слова из словаря N %d"_cp1251;
+// Refusals of a start, and parts that could not be written.
+inline const char *const kSetCountBad = "Неверное число словарей набора: %d"_cp1251;
+inline const char *const kSetAlreadyOpen = "Набор словарей уже открыт"_cp1251;
+inline const char *const kSetNameBad = "Неверное имя набора словарей: %s"_cp1251;
+inline const char *const kSetPartNotWritten = "Не удалось записать часть набора словарей %s"_cp1251;
+inline const char *const kSetDamagedNotKept =
+    "Не удалось сохранить копию поврежденного файла %s; часть набора словарей не записана"_cp1251;
+
 // ---- Tables, pools and the loader -----------------------------------------
 // Captions.
 inline const char *const kGetZnpznCaption = "GetZNPZN"_cp1251;
@@ -114,6 +132,50 @@ inline const char *const kPoolFileNotWritten = "Не удалось записа
 inline const char *const kPoolFileNotOpened = "Не удалось открыть файл пула %s"_cp1251;
 inline const char *const kStatisticsNotWritten = "Не удалось записать файл статистики %s"_cp1251;
 
+// ---- The staged loader -----------------------------------------------------
+// Captions: the exports, and the steps that read parts back and add words.
+inline const char *const kStartLoadCaption = "StartLoadZUL"_cp1251;
+inline const char *const kEndLoadCaption = "EndLoadZUL"_cp1251;
+inline const char *const kLoadCaption = "LoadZULFFile"_cp1251;
+inline const char *const kValuePartCaption = "GetKodWS"_cp1251;
+inline const char *const kTablePartCaption = "GetKDR"_cp1251;
+inline const char *const kSaveTableCaption = "SaveKDR"_cp1251;
+// Progress texts.
+inline const char *const kProgressValues = "Закачка пула значений"_cp1251;
+inline const char *const kProgressSaveValues = "Сохранение пула значений"_cp1251;
+inline const char *const kProgressTables = "Шаг %d: закачка таблиц"_cp1251;
+inline const char *const kProgressSaveTables = "Шаг %d: сохранение таблиц"_cp1251;
+// A value or record that cannot be read back from a part file: its name.
+inline const char *const kPartNotRestored = "Ошибка при восстановлении данных из %s"_cp1251;
+// Refusals and failures of the load files.
+inline const char *const kPoolFileNameBad = "Неверное имя файла пула: %s"_cp1251;
+inline const char *const kLoadRunOpen = "Загрузка пула уже начата"_cp1251;
+inline const char *const kLoadRunNotEnded = "Загрузка пула не завершена (нет вызова EndLoadZUL)"_cp1251;
+inline const char *const kLoadFileNotCreated = "Не удалось создать файл %s"_cp1251;
+inline const char *const kLoadFileNotWritten = "Не удалось записать файл %s"_cp1251;
+inline const char *const kLoadFileNotRemoved = "Не удалось удалить или переименовать файл %s"_cp1251;
+inline const char *const kLoadFileDamaged = "Файл загрузки %s поврежден"_cp1251;
+inline const char *const kNothingToLoad = "Нет файлов загрузки пула (STEP.ALL, STEP.1)"_cp1251;
+inline const char *const kLoadValueBad = "Неверное значение поля %s: %s"_cp1251;
+
+// The loader's exports and the dictionary sets without an active engine.
+inline const char *const kZulNotActive = "ZUL не активен"_cp1251;
+
 // ---- Statement language ---------------------------------------------------
+inline const char *const kStatementNotRecognised = "Не распознан запрос"_cp1251;
+inline const char *const kParseErrorCaption = "Ошибка в операторе по смещению %d"_cp1251;
+inline const char *const kFieldNotFound = "Поле %s не найдено"_cp1251;
+inline const char *const kGetPoleCaption = "GetPole"_cp1251;
+inline const char *const kIncompleteSort = "Не полная сортировка по индексу %s"_cp1251;
+inline const char *const kFindIndexCaption = "FindINDX"_cp1251;
+inline const char *const kNoUniqueStatements = "Уникальные запросы не предусмотрены"_cp1251;
+inline const char *const kExecSqlCaption = "ZULexecSQL"_cp1251;
+inline const char *const kRunFailed = "Ошибка при выполнении запроса: %s"_cp1251;
+inline const char *const kFetchCaption = "ZULFetch"_cp1251;
+inline const char *const kUpdateSmallModel = "UPDATE: small-модель"_cp1251;
+inline const char *const kRunUpdateCaption = "RUNupdate"_cp1251;
+inline const char *const kInsertCaption = "RUNinsert"_cp1251;
+inline const char *const kNoLoadRun = "Нет открытого файла загрузки пула %d"_cp1251;
+inline const char *const kTableWordNotAdded = "Ошибка при пополнении словаря таблицы %s"_cp1251;
 
 }  // namespace zul::msg

@@ -49,8 +49,10 @@ void createPageSets(EngineState &state) {
 // in force). The state's own memory stays with the header arena.
 void releaseState(EngineState &state) {
     for (int32_t p = 0; p < kPoolCount; ++p) releasePool(state, p);
-    if (state.loadFile) std::fclose(state.loadFile);
-    state.loadFile = nullptr;
+    // A load run left open is closed; its run file stays as far as written.
+    if (state.loadRun.runFile) std::fclose(state.loadRun.runFile);
+    if (state.loadRun.rawFile) std::fclose(state.loadRun.rawFile);
+    state.loadRun = LoadRun{};
     if (state.setArena.initialised()) state.setArena.free();
     if (state.temporaryArena && state.savedMainArena.initialised()) state.savedMainArena.free();
     state.temporaryArena = 0;
@@ -71,6 +73,7 @@ void endTableLayer(uintptr_t *header) {
     }
 
     releaseState(*state);
+    if (state->releaseStatements) state->releaseStatements(*state);
     const bool ownsArena = state->ownsHeaderArena != 0;
     header[ZUL_HEADER_ENGINE] = 0;
     if (ownsArena) {

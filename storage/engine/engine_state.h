@@ -22,6 +22,7 @@
 namespace zul {
 
 struct DictionaryState;
+struct StatementStore;
 
 inline constexpr int32_t kPoolCount = 20;
 inline constexpr int32_t kPoolSlots = kPoolCount + 1;
@@ -43,6 +44,18 @@ inline constexpr uint32_t kValueBlockWords = 1000;
 
 enum class PoolModel : uint8_t { L = 0, S = 1 };
 
+// A load run of the staged loader: its run file "STEP.ALL", the raw-record
+// file of its pool, the pool and the pool file name (at most 8 characters).
+struct LoadRun {
+    std::FILE *runFile;
+    std::FILE *rawFile;
+    int32_t pool;
+    char name[9];
+    uint8_t failed;  // a write failed: the run file is not whole
+
+    bool open() const { return runFile != nullptr; }
+};
+
 struct EngineState {
     Arena mainArena;                   // everything built from the configuration
     Arena poolArenas[kPoolCount];
@@ -53,10 +66,13 @@ struct EngineState {
     int32_t poolFirstDictionary[kPoolSlots];
     int32_t poolFirstTable[kPoolSlots];
     PoolModel poolModel[kPoolCount];
+    uint8_t setWorkByte;               // 2 while a dictionary set is open on the engine
     std::FILE *poolFiles[kPoolCount];  // the value file ("b" file) of each pool
     // The pool file a pool was read from: its page sets read their pages
     // from it on demand until the pool is freed.
     std::FILE *poolSourceFiles[kPoolCount];
+    // Per pool: the records of the open load run (the staged loader).
+    int32_t poolLoadCounters[kPoolCount];
     PoolValueList *poolValueLists[kPoolCount];  // model "S" pools only
     int8_t groupSizes[2];              // pools numbered from 0, pools numbered from 10
 
@@ -68,6 +84,12 @@ struct EngineState {
     int32_t pageSetCount;
     int32_t dictionaryLimit;
 
+    // The parsed statements, made at their first use by the statement
+    // language, which also leaves the function that frees them: the engine
+    // frame calls it when the engine stops.
+    StatementStore *statementStore;
+    void (*releaseStatements)(EngineState &state);
+
     Table **tables;                    // tableLimit entries
     int32_t tableLimit;
     char dataFolder[kDataFolderSize];  // the base folder, e.g. "data\"
@@ -76,7 +98,10 @@ struct EngineState {
     FieldDefinition *fieldTypes[kMaxFieldTypes];
     int32_t dateTypeIndex;             // -1: no date field
 
-    std::FILE *loadFile;               // the loader's run file
+    // The open load run of the staged loader (the statement language's
+    // inserts write into it), open while runFile is.
+    LoadRun loadRun;
+    uint8_t loading;                   // 1 while _LoadZULFFile runs
     char currentFieldName[kCurrentFieldNameSize];
     TableField *currentField;
     // The value iteration: offset of the next value, last offset, first

@@ -1,9 +1,10 @@
 // One randomized model run over every owner of a page set: a memory-only
-// page set, a single dictionary through the exports, and the value
-// dictionary of a pool. Each owner takes the same adds, removals and finds,
-// is compared with a plain model, and is written to its own file form and
-// read back (block, dictionary file, pool file) along the way. Dictionary
-// sets and memory dictionaries join when they are built.
+// page set, a single dictionary through the exports, the value dictionary of
+// a pool, a memory dictionary and a user dictionary of a dictionary set.
+// Each owner takes the same adds, removals and finds, is compared with a
+// plain model, and is written to its own file form and read back (block,
+// dictionary file, pool file, set part) along the way; a memory dictionary
+// has no file form.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "common/code_pages.h"
+#include "storage/dict/memory_dictionary_registry.h"
+#include "storage/dict/slot_dispatch.h"
+#include "storage/dict/word_recoding.h"
 #include "storage/engine/engine_state.h"
 #include "storage/pages/page_store_harness.h"
 #include "storage/pages/word_coding.h"
@@ -43,6 +48,10 @@ public:
     virtual std::string text(uint32_t n) = 0;
     // Writes the dictionary to the owner's file form and reads it back.
     virtual void reopen() = 0;
+    // The bytes whose order is the owner's order of a word (empty for a
+    // word the owner cannot keep), and the text it gives the word back as.
+    virtual std::string order(const std::string &word);
+    virtual std::string shown(const std::string &word);
 };
 
 class MemoryOwner : public Owner {
@@ -155,12 +164,109 @@ private:
     int32_t set_ = -1;
 };
 
-enum class OwnerKind { MemoryPageSet, FileDictionaryThroughTheExports, PoolValueDictionary };
+// A memory dictionary of the dictionary layer, on the layer's dispatcher
+// state, named by a host descriptor.
+class MemoryDictionaryOwner : public Owner {
+public:
+    MemoryDictionaryOwner() { d_ = registry_.attach(descriptor_); }
+    int add(const std::string &w) override {
+        std::string word = "\x01" + w;
+        return zul::memoryAdd(work(), *d_, word.data());
+    }
+    int remove(const std::string &w) override {
+        std::string word = w;
+        return zul::memoryRemove(work(), *d_, word.data());
+    }
+    int find(const std::string &w, uint32_t &number) override {
+        zul::pages::DictRequest request;
+        uint32_t start = 0;
+        request.operation = zul::pages::kOpFind;
+        request.text = w.c_str();
+        request.result = &start;
+        request.pageSet = &d_->set;
+        const int r = zul::pages::dispatcherCode(zul::pages::dispatch(zul::dictionaryEngine(), request, d_->context));
+        number = zul::dictionaryEngine().result.number;
+        return r;
+    }
+    std::string text(uint32_t n) override {
+        char buffer[ZUL_WORD_BUFFER_SIZE] = {};
+        zul::memoryReadByNumber(work(), *d_, static_cast<int32_t>(n), buffer);
+        return buffer;
+    }
+    void reopen() override { ASSERT_EQ(registry_.find(descriptor_), d_); }
+
+private:
+    zul::DictionaryWork work() { return {zul::dictionaryEngine(), word_}; }
+    char word_[ZUL_WORD_BUFFER_SIZE] = {};
+    zul::MemoryDictionaryRegistry registry_;
+    unsigned char descriptor_[ZUL_MEMORY_DICTIONARY_SIZE] = {};
+    zul::MemoryDictionary *d_ = nullptr;
+};
+
+// A user dictionary of a dictionary set through the exports, given the CP866
+// words converted (the set keeps CP1251 words recoded into 5-bit codes).
+class DictionarySetOwner : public Owner {
+public:
+    DictionarySetOwner() {
+        dir_.enter();
+        std::filesystem::create_directory(dir_.file("data"));
+        dir_.write("zul_arx.ini", ".\nHRDT\ndata\\\n0,0\n0\n0\n");
+        EXPECT_NE(INIT_SYST("sys\\"), 0u);
+        EXPECT_EQ(_StartSLVCD("MODEL", 2, 1), 0);
+    }
+    ~DictionarySetOwner() override { STOP_SYST(); }
+    int add(const std::string &w) override {
+        std::string word = w;
+        const int r = _AddSLVCD(1, kIndex, word.data());
+        return r == 0 ? 2 : r;
+    }
+    int remove(const std::string &w) override {
+        std::string word = w;
+        return _MinSLVCD(1, kIndex, word.data());
+    }
+    int find(const std::string &w, uint32_t &number) override {
+        int32_t first = 0, last = 0;
+        const int32_t range = _restNumbCD(1, kIndex, w.c_str(), &first, &last);
+        number = range > 0 || _GetWordsInSLVCD(kIndex) == 0 ? static_cast<uint32_t>(first) : 0;
+        std::string word = w;
+        return _YesWordWCD(kIndex, word.data(), 1);
+    }
+    std::string text(uint32_t n) override {
+        char buffer[ZUL_WORD_BUFFER_SIZE] = {};
+        _restWCD(kIndex, static_cast<int32_t>(n), buffer, 1);
+        return buffer;
+    }
+    void reopen() override {
+        _FreeSLVCD(3, "MODEL");
+        ASSERT_TRUE(std::filesystem::exists(dir_.file("data/MODEL.usr")));
+        ASSERT_EQ(_StartSLVCD("MODEL", 2, 1), 0);
+    }
+    std::string order(const std::string &w) override {
+        auto c = zul::recodeWord(dbe::cp866ToCp1251(w), true);
+        return c && c->size() <= zul::kMaxWordBytes ? *c : std::string();
+    }
+    std::string shown(const std::string &w) override { return dbe::cp1251ToCp866(dbe::cp866ToCp1251(w)); }
+
+private:
+    // User dictionary 1 of a set of two, behind a read-only administrator part.
+    static constexpr int32_t kIndex = 3;
+    zul::test::TempFolder dir_;
+};
+
+enum class OwnerKind {
+    MemoryPageSet,
+    FileDictionaryThroughTheExports,
+    PoolValueDictionary,
+    MemoryDictionary,
+    DictionarySetUserPart
+};
 
 std::unique_ptr<Owner> make(OwnerKind kind) {
     switch (kind) {
         case OwnerKind::MemoryPageSet: return std::make_unique<MemoryOwner>();
         case OwnerKind::FileDictionaryThroughTheExports: return std::make_unique<ExportsOwner>();
+        case OwnerKind::MemoryDictionary: return std::make_unique<MemoryDictionaryOwner>();
+        case OwnerKind::DictionarySetUserPart: return std::make_unique<DictionarySetOwner>();
         case OwnerKind::PoolValueDictionary: break;
     }
     return std::make_unique<PoolOwner>();
@@ -170,6 +276,16 @@ std::string coded(const std::string &text) {
     uint8_t out[zul::pages::kCodedRoom + 4];
     const int n = zul::pages::codeText(text.c_str(), TextMode::Cp866, out);
     return n < 0 ? std::string() : std::string(reinterpret_cast<char *>(out), static_cast<std::size_t>(n));
+}
+
+std::string Owner::order(const std::string &word) { return coded(word); }
+
+std::string Owner::shown(const std::string &word) {
+    const std::string c = coded(word);
+    char decoded[zul::pages::kCodedRoom + 4];
+    zul::pages::decodeText(reinterpret_cast<const uint8_t *>(c.data()), static_cast<int>(c.size()), TextMode::Cp866,
+                           decoded);
+    return decoded;
 }
 
 // DBE_MODEL_OPS changes the number of steps.
@@ -201,7 +317,7 @@ protected:
             std::advance(it, static_cast<long>(rng() % words.size()));
             text = it->second;
         }
-        const std::string c = coded(text);
+        const std::string c = o.order(text);
         if (c.empty()) return;
         const bool present = words.count(c) > 0;
         if (add) {
@@ -222,10 +338,7 @@ protected:
             uint32_t number = 0;
             ASSERT_EQ(o.find(text, number), 1);
             ASSERT_EQ(number, n);
-            char decoded[zul::pages::kCodedRoom + 4];
-            zul::pages::decodeText(reinterpret_cast<const uint8_t *>(c.data()), static_cast<int>(c.size()),
-                                   TextMode::Cp866, decoded);
-            ASSERT_EQ(o.text(n), std::string(decoded)) << "word " << n;
+            ASSERT_EQ(o.text(n), o.shown(text)) << "word " << n;
             ++n;
         }
     }
@@ -252,12 +365,15 @@ TEST_P(PageSetOwners, AgreeWithTheModelThroughTheirFileForms) {
 
 INSTANTIATE_TEST_SUITE_P(Owners, PageSetOwners,
                          ::testing::Values(OwnerKind::MemoryPageSet, OwnerKind::FileDictionaryThroughTheExports,
-                                           OwnerKind::PoolValueDictionary),
+                                           OwnerKind::PoolValueDictionary, OwnerKind::MemoryDictionary,
+                                           OwnerKind::DictionarySetUserPart),
                          [](const ::testing::TestParamInfo<OwnerKind> &kind) {
                              switch (kind.param) {
                                  case OwnerKind::MemoryPageSet: return std::string("MemoryPageSet");
                                  case OwnerKind::FileDictionaryThroughTheExports:
                                      return std::string("FileDictionaryThroughTheExports");
+                                 case OwnerKind::MemoryDictionary: return std::string("MemoryDictionary");
+                                 case OwnerKind::DictionarySetUserPart: return std::string("DictionarySetUserPart");
                                  case OwnerKind::PoolValueDictionary: break;
                              }
                              return std::string("PoolValueDictionary");

@@ -259,7 +259,7 @@ TEST_F(CallerHeader, StopClosesPoolFilesAndFreesPoolArenas) {
     state.poolArenas[0].alloc(100);
     state.poolEmpty[0] = 0;
     state.poolFiles[10] = std::fopen(dir.write("pool", "x").c_str(), "rb");
-    state.loadFile = std::fopen(dir.file("STEP.ALL").c_str(), "wb");
+    state.loadRun.runFile = std::fopen(dir.file("STEP.ALL").c_str(), "wb");
     state.setArena.init(10);
     state.setArena.alloc(10);
     // Ended while a temporary arena is in force: both main arenas go back.

@@ -1,0 +1,42 @@
+#include "storage/statements/statement_store.h"
+
+#include "storage/engine/engine_state.h"
+
+namespace zul {
+
+int32_t StatementStore::CursorRow::recordOf(const Table *table) const {
+    for (int32_t i = 0; i < kMaxStatementTables; ++i)
+        if (table && tables[i] == table) return records[i];
+    return -1;
+}
+
+StmtDesc *StatementStore::find(const ZulStatementSlot *slot) {
+    auto found = statements.find(slot);
+    return found == statements.end() ? nullptr : found->second.get();
+}
+
+StatementStore &statementStore(EngineState &state) {
+    if (!state.statementStore) {
+        state.statementStore = new StatementStore();
+        state.releaseStatements = releaseStatementStore;
+    }
+    return *state.statementStore;
+}
+
+void releaseStatementStore(EngineState &state) {
+    delete state.statementStore;
+    state.statementStore = nullptr;
+    state.releaseStatements = nullptr;
+}
+
+ZulStatementSlot *statementSlot(const uintptr_t *link, int32_t connection, int32_t slot) {
+    if (!link) return nullptr;
+    const auto *store = reinterpret_cast<const ZulStatementStore *>(link[ZUL_HEADER_STATEMENTS]);
+    if (!store || !store->slots || connection < 0 || connection >= store->connections || slot < 0 ||
+        slot >= store->slotsPerConnection)
+        return nullptr;
+    ZulStatementSlot *slots = store->slots[connection];
+    return slots ? &slots[slot] : nullptr;
+}
+
+}  // namespace zul
