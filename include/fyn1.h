@@ -129,6 +129,49 @@ FYN_API int32_t _FYN119(const char *code, int32_t kind);
  * to the dictionary of the handle; returns 1. */
 FYN_API int32_t _FYN191(int32_t target, const char *kind, const char *value, const char *tag);
 
+/* ---- Record texts ------------------------------------------------------ */
+
+/* The text of one record for display. recordNumber is the record number in
+ * decimal digits. The pointer is set to a library buffer, valid until the
+ * next _FYN04: pairs of zero-terminated texts, tag then value, in display
+ * order, ended by an empty tag. Returns 1, or 0 when the record cannot be
+ * read (a number past the data, a damaged record file, no open data set).
+ * An empty record number gives an empty list. */
+FYN_API int32_t _FYN04(char **text, const char *recordNumber);
+
+/* The size of the caller's buffer of _FYN05, the zero byte included. */
+#define FYN_PRODUCT_LINES_SIZE 32768
+
+/* Lines "tag value\n" of the last record text for the user's columns (tags
+ * beginning with "ZZ") and the fields that the product details dictionary
+ * names; at most FYN_PRODUCT_LINES_SIZE bytes with the zero byte (whole
+ * lines only). Returns 1. */
+FYN_API int32_t _FYN05(char *out);
+
+/* Closes a level of a query's conditions: the level is raised by one and
+ * returned. */
+FYN_API int32_t _FYN07(void);
+
+/* Starts a query: creates its helpers "5atmp" and "5btmp" empty, resets the
+ * level and opens the query's result dictionary resultName for writing.
+ * Returns 1 when that dictionary opened, else 0. */
+FYN_API int32_t _FYN08(const char *resultName);
+
+/* Releases the temporary dictionaries of the selections ("5atmp", "5btmp",
+ * in the engine's system folder); returns 1. */
+FYN_API int32_t _FYN44(void);
+
+/* The size of the caller's buffer of _PNp5r2, the zero byte included. */
+#define FYN_NAME_SORT_TEXT_SIZE 320
+
+/* The name sort text of a ten-byte selection entry (the number code of the
+ * record's name term, then its record code): the name's two letter bytes,
+ * the folded name from its second letter, the record number in seven digits
+ * and a closing double quote when the name holds an odd number of them.
+ * Returns 1; 0 with an empty text when the index holds no such term. An
+ * entry that does not begin with a number code is copied through. */
+FYN_API int32_t _PNp5r2(const char *entry, char *out);
+
 /* ---- Load ------------------------------------------------------------ */
 
 /* Loads the delivery in the base folder's "fyn_data" (or, when

@@ -133,6 +133,10 @@ struct DataSetState {
     int32_t stopFlag = 0;
     HostSettings settings;
     SelectionState selection;
+
+    // The last record text (_FYN04), also the key list of _PQ14: valid
+    // until the next call of either.
+    std::string recordTextBuffer;
 };
 
 DataSetState &dataSetState();

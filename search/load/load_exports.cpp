@@ -9,3 +9,8 @@ FYN_API int32_t _FYN23(fyn_progress_fn progress) {
 }
 
 FYN_API int32_t _FYN43(void) { return fyn::writeLoadStatistics(); }
+
+FYN_API int32_t _FYN44(void) {
+    fyn::releaseSelectionHelpers();
+    return 1;
+}

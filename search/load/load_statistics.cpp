@@ -4,6 +4,7 @@
 
 #include "common/code_pages.h"
 #include "common/system_files.h"
+#include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/open_file.h"
@@ -31,6 +32,11 @@ std::string statisticsName(std::string_view cp866) {
     for (char &c : name)
         if (c == ';') c = ',';
     return name;
+}
+
+void releaseSelectionHelpers() {
+    _DELSLV1(kStemSelectionHelperA);
+    _DELSLV1(kStemSelectionHelperB);
 }
 
 void removeLoadStatistics() { dbe::removeFile(engineBaseFolder() + kLoadStatisticsName); }

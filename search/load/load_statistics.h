@@ -36,3 +36,12 @@ void removeLoadStatistics();
 std::string statisticsName(std::string_view cp866);
 
 }  // namespace fyn
+
+namespace fyn {
+
+// Releases the temporary dictionaries of the selections, "5atmp" and
+// "5btmp": their files are deleted by name, which finds them in the
+// engine's system folder where every name beginning with "5" lives.
+void releaseSelectionHelpers();
+
+}  // namespace fyn

@@ -645,4 +645,14 @@ TEST_F(DeliveryLoad, AnUnreadableListedRecordKeepsItsPlace) {
     }
 }
 
+
+TEST_F(DeliveryLoad, SelectionHelpersAreReleasedFromTheSystemFolder) {
+    for (const char *name : {"5atmp", "5btmp"}) makeDictionary(name, {"x"});
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "5atmp.ADM"));
+    EXPECT_EQ(_FYN44(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "5atmp.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "5btmp.ADM"));
+    EXPECT_EQ(_FYN44(), 1);
+}
+
 }  // namespace
