@@ -309,7 +309,9 @@ std::optional<uint32_t> parseRecordNumber(std::string_view text) {
     return n;
 }
 
-std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
+namespace {
+
+std::optional<RecordText> composeStoredRecord(DataSetState &state, uint32_t record, bool hostFormats) {
     const uint32_t segment = segmentOfRecord(record);
     if (!state.records.isOpen()) return std::nullopt;
     auto base = state.records.header().baseOf(segment);
@@ -329,7 +331,8 @@ std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
     RecordTextContext context;
     context.fieldTable = &state.fieldTable;
     context.shownFieldCount = state.shownFieldCount;
-    context.options = {state.settings.addressFormat, state.settings.nameFormat, state.settings.prdDetails};
+    if (hostFormats)
+        context.options = {state.settings.addressFormat, state.settings.nameFormat, state.settings.prdDetails};
     const Dict &user = state.dictionaries.userChanges;
     if (user.isOpen()) {
         std::vector<std::string> userWords;
@@ -339,11 +342,21 @@ std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
         context.userValues = userValuesOfWords(userWords);
     }
     const Dict &products = state.dictionaries.productTexts;
-    if (products.isOpen())
+    if (hostFormats && products.isOpen())
         context.productFilter = [&products](std::string_view tag) {
             return products.find(std::string(tag) + "$").has_value();
         };
     return composeRecordText(words, context);
+}
+
+}  // namespace
+
+std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
+    return composeStoredRecord(state, record, true);
+}
+
+std::optional<RecordText> readPlainRecordText(DataSetState &state, uint32_t record) {
+    return composeStoredRecord(state, record, false);
 }
 
 }  // namespace fyn
