@@ -238,7 +238,7 @@ CarryResult carryUserChanges(DataSetState &state, UserDataFiles &files) {
 
     if (dictExists(state, kStemUserChanges) != 1) {
         // Nothing to carry over.
-        keys.close();
+        files.writeBack(keys);
         if (!files.remove(keysName)) return stop();
         out.result = 1;
         return stop();
@@ -288,7 +288,7 @@ CarryResult carryUserChanges(DataSetState &state, UserDataFiles &files) {
 
     // 3. From here on the new changes hold.
     previous.close();
-    keys.close();
+    files.writeBack(keys);
     if (!files.remove(keysName)) return undo();
     // 4. A "_fyn0" left here is removed by the next repair.
     files.remove(engineName(state, kStemPreviousUserChanges));
