@@ -7,6 +7,7 @@
 #include "search/dataset/envelope_address.h"
 #include "search/dataset/number_value_decode.h"
 #include "search/dataset/record_code.h"
+#include "search/dataset/record_keys.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_word_restore.h"
 #include "search/load/number_packer.h"
@@ -312,16 +313,9 @@ std::optional<uint32_t> parseRecordNumber(std::string_view text) {
 namespace {
 
 std::optional<RecordText> composeStoredRecord(DataSetState &state, uint32_t record, bool hostFormats) {
-    const uint32_t segment = segmentOfRecord(record);
-    if (!state.records.isOpen()) return std::nullopt;
-    auto base = state.records.header().baseOf(segment);
-    if (!base) return std::nullopt;
-    RecordReader reader(state.records.source());
-    unsigned char code[6];
-    packRecCode(record, code);
-    if (!reader.readRecord(*base, code + kRecordCodeIndexByte)) return std::nullopt;
-
-    const RestoredRecord restored = restoreRecordWords(reader.currentRecord(), segment, state.dictionaries.recordWords);
+    auto read = readStoredRecord(state, record);
+    if (!read) return std::nullopt;
+    const RestoredRecord &restored = *read;
     if (restored.status >= kStatusEmpty) return RecordText{};
     std::vector<std::string> words;
     words.reserve(restored.words.size());

@@ -195,14 +195,18 @@ TEST_F(UserChange, AnAddressChangeAlsoChangesThePostalIndexAndTheStreet) {
     ASSERT_EQ(_FYN16(change(0, "Addr 12345678, Town, ул. Новая, 8"_cp866).c_str()), 1);
     EXPECT_EQ(valueIn(text(0), "Addr2"), kPushkinaKey);
 
-    // The envelope switch does not change what the old address is.
+    // The envelope switch does not change what the old address is (the
+    // index stays, the street is found), and the host's record text is
+    // left as it was.
     ASSERT_EQ(_setAddressFormat(1), 1);
-    text(3);
+    char *shown = nullptr;
+    ASSERT_EQ(_FYN04(&shown, "3"), 1);
+    const fyn::RecordText shownBefore = pairsOf(shown);
     ASSERT_EQ(_FYN16(change(3, "Addr 101003, Town, " + kLenina + ", 3").c_str()), 1);
+    EXPECT_EQ(pairsOf(shown), shownBefore);
     ASSERT_EQ(_setAddressFormat(0), 1);
-    t = text(3);
-    EXPECT_EQ(valueIn(t, "POST_INDEX"), "101003");
-    EXPECT_EQ(valueIn(t, "Addr2"), kLeninaKey);
+    for (const auto &w : userWords()) EXPECT_FALSE(w.starts_with("00000030POST_INDEX")) << w;
+    EXPECT_EQ(valueIn(text(3), "Addr2"), kLeninaKey);
 }
 
 TEST_F(UserChange, BadChangeTextsStoreNothing) {
