@@ -1,5 +1,5 @@
-// Record texts: _FYN04 per record over a data set loaded from a generated
-// delivery (100,000 enterprises by default; DBE_BENCH_RECORD_TEXT_ENTERPRISES
+// Record texts: _FYN04 per record over a data set loaded (_FYN28) and
+// opened (_FYN02r) from a generated delivery (100,000 enterprises by default; DBE_BENCH_RECORD_TEXT_ENTERPRISES
 // asks for another size), in record order and in random order, with the
 // envelope and dative formats, and as a baseline in the same run the read of
 // each record and the restore of its words alone.
@@ -15,12 +15,9 @@
 
 #include "fyn1.h"
 #include "search/dataset/data_set_state.h"
-#include "search/dataset/field_table.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_word_restore.h"
-#include "search/load/delivered_load.h"
-#include "search/load/load_state.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
 #include "tools/delivery/scale_up.h"
@@ -65,25 +62,19 @@ struct LoadedDataSet {
         description = delivery::scaleUp(*sample, enterprises(), 1);
         auto plan = delivery::planDelivery(description, error);
         if (!plan || !delivery::writeDelivery(*plan, base, error)) return;
-        if (fyn::loadDelivery(fyn::loadState(), "01.01.1900", nullptr) != 1) {
+        if (_FYN28("01.01.1900", nullptr) != 1) {
             error = "the load failed";
             return;
         }
-        fyn::DataSetState &s = fyn::dataSetState();
-        if (!s.records.open(base + "_fynt.nar") || !s.dictionaries.recordWords.open("_fyny", fyn::kOpenReadOnly) ||
-            !s.dictionaries.fields.open("_fynk", fyn::kOpenReadOnly)) {
+        if (_FYN02r("") != 1) {
             error = "the data set does not open";
             return;
         }
-        s.segmentCount = s.records.header().segmentCount();
-        fyn::buildFieldTable(s);
         char *text = nullptr;
         for (uint32_t r = 0; _FYN04(&text, std::to_string(r).c_str()) == 1; ++r) numbers.push_back(std::to_string(r));
     }
     ~LoadedDataSet() {
-        fyn::DataSetState &s = fyn::dataSetState();
-        s.dictionaries = {};
-        s.records.close();
+        _FYN03r();
         STOP_SYST();
         if (!folder.empty()) std::filesystem::remove_all(folder);
     }

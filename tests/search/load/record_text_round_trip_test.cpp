@@ -290,6 +290,31 @@ TEST_F(RecordTextRoundTrip, Sample) {
     expectEveryRecord({false, false, &named});
 }
 
+// The host's road: the load (_FYN28), the open (_FYN02r), the record texts.
+TEST_F(RecordTextRoundTrip, ThroughTheLoadAndTheOpen) {
+    description_ = sample();
+    std::string error;
+    auto plan = delivery::planDelivery(description_, error);
+    ASSERT_TRUE(plan) << error;
+    ASSERT_TRUE(delivery::writeDelivery(*plan, base(), error)) << error;
+    ASSERT_EQ(_FYN28("01.01.1900", nullptr), 1);
+    ASSERT_EQ(_FYN02r(""), 1);
+    expectEveryRecord({});
+    ASSERT_EQ(_setAddressFormat(1), 1);
+    ASSERT_EQ(_setFIOFormat(1), 1);
+    expectEveryRecord({true, true, nullptr});
+    ASSERT_EQ(_setAddressFormat(0), 1);
+    ASSERT_EQ(_setFIOFormat(0), 1);
+    // The product details dictionary opened by the host's export.
+    makeDictionary("_fynv", {"Prd$", "Prd2$", "Name$"});
+    ASSERT_EQ(_FYN86(), 1);
+    const std::set<std::string> named = {"Prd", "Prd2", "Name"};
+    expectEveryRecord({false, false, &named});
+    EXPECT_EQ(_FYN03r(), 1);
+    char *text = nullptr;
+    EXPECT_EQ(_FYN04(&text, "0"), 0);
+}
+
 TEST_F(RecordTextRoundTrip, ScaledDelivery) {
     const char *env = std::getenv("DBE_RECORD_TEXT_ENTERPRISES");
     const uint32_t enterprises = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 10000;
