@@ -195,6 +195,13 @@ TEST_F(UserChange, AnAddressChangeAlsoChangesThePostalIndexAndTheStreet) {
     ASSERT_EQ(_FYN16(change(0, "Addr 12345678, Town, ул. Новая, 8"_cp866).c_str()), 1);
     EXPECT_EQ(valueIn(text(0), "Addr2"), kPushkinaKey);
 
+    // _FYN123 alone stores only the derived changes.
+    text(2);
+    EXPECT_EQ(_FYN123(change(2, "Addr 109999, Town, " + kLenina + ", 2").c_str()), 1);
+    t = text(2);
+    EXPECT_EQ(valueIn(t, "POST_INDEX"), "109999");
+    EXPECT_EQ(valueIn(t, "Addr"), "101002, Town, " + kLenina + ", 2");
+
     // The envelope switch does not change what the old address is (the
     // index stays, the street is found), and the host's record text is
     // left as it was.

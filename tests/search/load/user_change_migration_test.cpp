@@ -196,7 +196,11 @@ protected:
             if (byNumber.count(e.nomerAnk)) loaded.push_back(&e);
         EXPECT_GE(loaded.size(), 20u);
         if (loaded.size() < 20) return {};
-        const std::string street = loaded[1]->addr;
+        const delivery::Enterprise *withProducts = nullptr;
+        for (std::size_t i = 9; i < loaded.size() && !withProducts; ++i)
+            if (!loaded[i]->products.empty()) withProducts = loaded[i];
+        EXPECT_TRUE(withProducts);
+        if (!withProducts) return {};
         changes_ = {
             {loaded[0]->nomerAnk, "Name", "Новое имя"_cp866},
             {loaded[1]->nomerAnk, "Addr", "123456, г. Москва, ул. Новая, 1"_cp866},
@@ -207,6 +211,7 @@ protected:
             {loaded[5]->nomerAnk, "Name", "Enterprise removed"},
             {loaded[6]->nomerAnk, "Name", "Doubled"},
             {loaded[7]->nomerAnk, "Name", "Prefix of another"},
+            {withProducts->nomerAnk, "Prd", "Новый продукт"_cp866},
         };
         apply(changes_);
         // A removal: the value is made, then taken back.
@@ -239,7 +244,7 @@ protected:
         load(release2_);
         EXPECT_EQ(_FYN02r(""), 1);
 
-        return {changes_[0], changes_[1], changes_[2], changes_[3], changes_[4], changes_[8]};
+        return {changes_[0], changes_[1], changes_[2], changes_[3], changes_[4], changes_[8], changes_[9]};
     }
 
     // The changes made directly on release 2: the words "_fynq" should hold.
