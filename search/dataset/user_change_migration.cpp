@@ -234,6 +234,10 @@ CarryResult carryUserChanges(DataSetState &state, UserDataFiles &files) {
     if (!repairUserChanges(state, files) || !fileExists(state, kStemMigrationKeys)) return stop();
     Dict keys;
     if (!files.open(keys, keysName, kOpenWritable)) return stop();
+    // The new records are found afresh on the data set that is open: words
+    // an earlier call left would name the records of another release.
+    for (const char *lead : {"2", "3"})
+        for (const std::string &w : keys.words(lead)) keys.remove(w);
     findNewRecordsOfKeys(state, keys);
 
     if (dictExists(state, kStemUserChanges) != 1) {

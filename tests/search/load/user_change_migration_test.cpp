@@ -279,6 +279,13 @@ TEST_F(UserChangeMigration, EveryChangeOfAnEnterpriseStillPresentGoesToItsNewRec
     for (uint32_t r = 0; r < records; ++r) plain.push_back(textOf(r));
     state.dictionaries.userChanges.open("_fynq", fyn::kOpenReadOnly);
 
+    // New records that an earlier call found on another release are not
+    // taken: each key names record 0 as well.
+    {
+        fyn::Dict keys("_fynnk", fyn::kOpenWritable);
+        for (const auto &w : keys.words("1")) keys.add("3" + w.substr(1) + "0000000");
+    }
+
     const fyn::CarryResult result = fyn::carryUserChanges(state, fyn::plainUserDataFiles());
     ASSERT_EQ(result.result, 1);
     // Every old value is carried or dropped (the address's derived values
