@@ -19,6 +19,8 @@
 #include "fyn1.h"
 #include "search/dataset/cp866_literal.h"
 #include "search/dataset/data_set_state.h"
+#include "search/dataset/field_lookup.h"
+#include "search/dataset/sort_key.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_text.h"
 #include "search/dataset/user_change_migration.h"
@@ -328,6 +330,76 @@ TEST_F(UserChangeMigration, EveryChangeOfAnEnterpriseStillPresentGoesToItsNewRec
     ASSERT_EQ(_FYN02r(""), 1);
     EXPECT_EQ(_PQ17(), 0);
     EXPECT_EQ(userWordsOnDisk(), carriedWords);
+}
+
+// Changes on a loaded data set: each shows in the record text, with its
+// keys and the cancel words of the data set's entries in "_fynq"; an empty
+// value gives the delivered value back and leaves none of them.
+TEST_F(UserChangeMigration, ChangesOnALoadedDataSet) {
+    load(sample());
+    ASSERT_EQ(_FYN02r(""), 1);
+    uint32_t records = 0;
+    auto byNumber = recordsByNumber(records);
+    const delivery::Enterprise *podolsk = nullptr;
+    for (const auto &e : sample().enterprises)
+        if (e.addr.find("ул. Кирова"_cp866) != std::string::npos && byNumber.count(e.nomerAnk)) podolsk = &e;
+    ASSERT_TRUE(podolsk);
+    const uint32_t r = byNumber.at(podolsk->nomerAnk);
+    const std::string digits = fyn::recordNumberText(r);
+    auto words = [&]() {
+        std::set<std::string> out;
+        fyn::dataSetState().dictionaries.userChanges.walk("", [&](std::string_view w) {
+            out.emplace(w);
+            return true;
+        });
+        return out;
+    };
+    auto cancelled = [&](const std::string &tag) {
+        unsigned char code[3];
+        EXPECT_EQ(fyn::getFieldCode(tag, code), 1) << tag;
+        const std::string lead = "3" + std::string(reinterpret_cast<const char *>(code), 2);
+        std::size_t n = 0;
+        unsigned char rc[6];
+        fyn::packRecCode(r, rc);
+        const std::string prefix = lead + std::string(reinterpret_cast<const char *>(rc), 5);
+        for (const auto &w : words()) n += w.starts_with(prefix);
+        return n;
+    };
+    const auto before = words();
+    const fyn::RecordText delivered = textOf(r);
+
+    // The street within the same town: the derived "Addr2".
+    const std::string street = "г. Подольск, ул. Ленина, д. 1"_cp866;
+    ASSERT_EQ(_FYN16((digits + " Addr " + street).c_str()), 1);
+    auto t = textOf(r);
+    EXPECT_EQ(valueIn(t, "Addr"), street);
+    EXPECT_EQ(valueIn(t, "Addr2"), "Ленина ул."_cp866);
+    unsigned char rc[6];
+    fyn::packRecCode(r, rc);
+    const std::string code(reinterpret_cast<const char *>(rc), 5);
+    EXPECT_TRUE(words().count(*fyn::makeSortKey("1Addr " + street) + code));
+    EXPECT_GE(cancelled("Addr"), 1u);
+    // With a postal index in front: the derived "POST_INDEX".
+    ASSERT_EQ(_FYN16((digits + " Addr 142100, " + street).c_str()), 1);
+    EXPECT_EQ(valueIn(textOf(r), "POST_INDEX"), "142100");
+
+    // A name, a phone list with a key per number, a product.
+    ASSERT_EQ(_FYN16((digits + " Name Новое имя"_cp866).c_str()), 1);
+    EXPECT_GE(cancelled("Name"), 1u);
+    ASSERT_EQ(_FYN16((digits + " Tel (095) 111-22-33; 444").c_str()), 1);
+    EXPECT_TRUE(words().count(*fyn::makeSortKey("1Tel 0951112233$") + code));
+    EXPECT_TRUE(words().count(*fyn::makeSortKey("1Tel 444$") + code));
+    ASSERT_EQ(_FYN16((digits + " Prd Новый продукт"_cp866).c_str()), 1);
+    t = textOf(r);
+    EXPECT_EQ(valueIn(t, "Name"), "Новое имя"_cp866);
+    EXPECT_EQ(valueIn(t, "Tel"), "(095) 111-22-33; 444");
+    EXPECT_EQ(valueIn(t, "Prd"), "Новый продукт"_cp866);
+
+    // Empty values take every change back.
+    for (const char *tag : {"Addr", "Addr2", "POST_INDEX", "Name", "Tel", "Prd"})
+        ASSERT_EQ(_FYN16((digits + " " + tag + " ").c_str()), 1) << tag;
+    EXPECT_EQ(words(), before);
+    EXPECT_EQ(textOf(r), delivered);
 }
 
 // Every file action of _PQ17 fails in turn, and the process stops after
