@@ -9,9 +9,11 @@
 // always either the old ones or the new ones, whole, and a later call
 // finishes the work.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -463,6 +465,37 @@ TEST_F(UserChangeMigration, NoFailureOrStopLosesTheChanges) {
         if (HasFailure()) break;
     }
     fs::remove_all(snapshot);
+}
+
+// A write that really fails (the file size limit of the process is below
+// the new "_fynq"): the check after the write finds it, the old changes
+// stay, and the next call carries them.
+TEST_F(UserChangeMigration, ARealFailedWriteKeepsTheOldChanges) {
+    prepare();
+    ASSERT_FALSE(HasFailure());
+    _FYN03r();
+    constexpr rlim_t kLimit = 256;
+    ASSERT_GT(fs::file_size(dir.path() / "_fynq.ADM"), kLimit);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = kLimit;  // the report fits, "_fynq" does not
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int result = -1;
+        if (_FYN02r("") == 1) result = _PQ17();
+        _exit(result == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "_PQ17 did not report the failed write";
+    EXPECT_EQ(userWordsOnDisk(), oldWords_);
+    EXPECT_TRUE(fs::exists(dir.path() / "_fynnk.ADM"));
+    ASSERT_EQ(_FYN02r(""), 1);
+    EXPECT_EQ(_PQ17(), 1);
+    EXPECT_NE(userWordsOnDisk(), oldWords_);
 }
 
 // _PQ15 with each of its file actions failing: 0 and no keys, or 1 and
