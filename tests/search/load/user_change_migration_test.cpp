@@ -338,12 +338,13 @@ TEST_F(UserChangeMigration, EveryChangeOfAnEnterpriseStillPresentGoesToItsNewRec
 // keys and the cancel words of the data set's entries in "_fynq"; an empty
 // value gives the delivered value back and leaves none of them.
 TEST_F(UserChangeMigration, ChangesOnALoadedDataSet) {
-    load(sample());
+    const delivery::Description description = sample();
+    load(description);
     ASSERT_EQ(_FYN02r(""), 1);
     uint32_t records = 0;
     auto byNumber = recordsByNumber(records);
     const delivery::Enterprise *podolsk = nullptr;
-    for (const auto &e : sample().enterprises)
+    for (const auto &e : description.enterprises)
         if (e.addr.find("ул. Кирова"_cp866) != std::string::npos && byNumber.count(e.nomerAnk)) podolsk = &e;
     ASSERT_TRUE(podolsk);
     const uint32_t r = byNumber.at(podolsk->nomerAnk);
