@@ -30,6 +30,7 @@
 #include "search/index_dump.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
+#include "zul1.h"
 
 using fyn::operator""_cp866;
 
@@ -526,6 +527,27 @@ TEST_F(UserChangeMigration, SavingTheKeysFailsWhole) {
         }
         EXPECT_EQ(userWordsOnDisk(), changes) << k;
     }
+    // _PQ16 on the host's handle: the new records of the keys, and the
+    // handle stays the host's.
+    ASSERT_EQ(_PQ15(""), 1);
+    ASSERT_EQ(_FYN02r(""), 1);
+    const int32_t h = _SLV_INIT1("_fynnk", 0);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(_PQ16(h), 1);
+    for (const auto &w : keys) {
+        if (w[0] != '0') continue;
+        int32_t first = 1, last = 0;
+        const std::string digits = w.substr(1, 7);
+        EXPECT_EQ(_SLV_RESTNUMB1(&first, &last, ("2" + digits).c_str(), h), 0);
+        EXPECT_EQ(first, last) << digits;
+        first = 1;
+        last = 0;
+        EXPECT_EQ(_SLV_RESTNUMB1(&first, &last, ("3" + w.substr(8) + digits).c_str(), h), 0);
+        EXPECT_EQ(first, last) << digits;
+    }
+    _SLV_END1(h);
+    _FYN03r();
+
     // Without "_fynq" the keys are an empty dictionary.
     fs::remove(dir.path() / "_fynq.ADM");
     ASSERT_EQ(_PQ15(""), 1);
