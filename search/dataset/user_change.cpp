@@ -281,6 +281,9 @@ std::optional<ChangeText> parseHostChange(std::string_view text, std::string_vie
 std::optional<ChangeText> parseCarriedChange(std::string_view text) { return changeAt(text, 0); }
 
 int applyAddressDerivedChanges(DataSetState &state, const ChangeText &change) {
+    // Taking an address change back derives nothing: the user's own values
+    // of the derived fields stay.
+    if (change.value.empty()) return 1;
     // The old address as stored, with the host's switches off.
     std::string oldAddress;
     if (auto text = readPlainRecordText(state, change.record))

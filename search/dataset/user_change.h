@@ -26,7 +26,8 @@
 // text before the first comma (the postal index) changes to at most seven
 // ASCII bytes, and "Addr2" (the street, its type word moved behind its name)
 // when the first differing comma-separated part after the index is a street
-// whose old and new forms are both single terms of the index.
+// whose old and new forms are both single terms of the index. An empty
+// address derives nothing.
 #pragma once
 
 #include <cstdint>

@@ -195,6 +195,12 @@ TEST_F(UserChange, AnAddressChangeAlsoChangesThePostalIndexAndTheStreet) {
     ASSERT_EQ(_FYN16(change(0, "Addr 12345678, Town, ул. Новая, 8"_cp866).c_str()), 1);
     EXPECT_EQ(valueIn(text(0), "Addr2"), kPushkinaKey);
 
+    // Taking the address back keeps the derived values the user has.
+    ASSERT_EQ(_FYN16(change(0, "Addr ").c_str()), 1);
+    t = text(0);
+    EXPECT_EQ(valueIn(t, "Addr"), "101000, Town, " + kLenina + ", 0");
+    EXPECT_EQ(valueIn(t, "POST_INDEX"), "102000");
+
     // _FYN123 alone stores only the derived changes.
     text(2);
     EXPECT_EQ(_FYN123(change(2, "Addr 109999, Town, " + kLenina + ", 2").c_str()), 1);
