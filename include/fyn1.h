@@ -129,6 +129,53 @@ FYN_API int32_t _FYN119(const char *code, int32_t kind);
  * to the dictionary of the handle; returns 1. */
 FYN_API int32_t _FYN191(int32_t target, const char *kind, const char *value, const char *tag);
 
+/* ---- Code pages, record keys and the user's changes -------------------- */
+
+/* Converts text between the host's code page and the data set's: direction
+ * 0 CP1251 to CP866, 1 CP866 to CP1251 (letters, Ё and ё, the numero sign;
+ * other bytes as they are); any other direction gives an empty text. The
+ * pointer is set to a library buffer valid until the next call; returns 1. */
+FYN_API int32_t _FYN01(const char *text, char **out, int32_t direction);
+
+/* The key fields of a record (recordNumber in decimal digits): pairs of
+ * zero-terminated texts, tag then value, of its "NOMER_ANK", "KOD_OTR" and
+ * "DATE1" words in the record's order, ended by an empty tag, in the buffer
+ * of the record texts (valid until the next _PQ14 or _FYN04). 1, or 0 when
+ * the record cannot be read. */
+FYN_API int32_t _PQ14(char **keyList, const char *recordNumber);
+
+/* Before a new release is loaded: closes an open data set, opens the one
+ * of the data folder and writes the keys of every record the user changed
+ * into "_fynnk" (a record without a questionnaire number or branch code
+ * gets none). 1, or 0 when the record file cannot be read or the keys
+ * cannot be written. */
+FYN_API int32_t _PQ15(const char *folderName);
+/* On the new data set: adds to the open key dictionary of the handle the
+ * new records of the saved keys; returns 1. */
+FYN_API int32_t _PQ16(int32_t keysHandle);
+/* After the new release is loaded and opened: carries every user change to
+ * the new record number of its enterprise ("_fynnk"). Changes whose
+ * enterprise is not found exactly once are dropped and listed in "_fyn0.prt"
+ * in the data folder. The user's changes are replaced only when the new
+ * ones are complete on disk. 1 done; 0 when "_fynnk" does not exist or a
+ * step failed (the old changes are then kept, and a later call retries). */
+FYN_API int32_t _PQ17(void);
+
+/* A change of a field of the current record (the one of the last _FYN04):
+ * seven record digits, a separator byte, the tag, a blank and the new value
+ * (an empty value removes the user's value), at most 110 bytes. An address
+ * ("Addr") also changes "POST_INDEX" and the street "Addr2". 1 when the
+ * change is stored on disk; 0 for a text that is too long or malformed,
+ * names another record or one past the data, or a field that cannot be
+ * changed (nothing is then stored). */
+FYN_API int32_t _FYN16(const char *changeText);
+/* The same for a carried text (the record number in its first seven bytes)
+ * while the changes are being carried over; "_fynq" stays open. */
+FYN_API int32_t _PQ18(const char *changeText);
+/* Only the changes that an address change derives; returns 1. */
+FYN_API int32_t _FYN123(const char *changeText);
+FYN_API int32_t _PQ19(const char *changeText);
+
 /* ---- Record texts ------------------------------------------------------ */
 
 /* The text of one record for display. recordNumber is the record number in
@@ -156,6 +203,10 @@ FYN_API int32_t _FYN07(void);
  * level and opens the query's result dictionary resultName for writing.
  * Returns 1 when that dictionary opened, else 0. */
 FYN_API int32_t _FYN08(const char *resultName);
+
+/* Releases the temporary dictionaries of the selections ("5atmp", "5btmp",
+ * in the engine's system folder); returns 1. */
+FYN_API int32_t _FYN44(void);
 
 /* The size of the caller's buffer of _PNp5r2, the zero byte included. */
 #define FYN_NAME_SORT_TEXT_SIZE 320
@@ -191,10 +242,6 @@ FYN_API int32_t _FYN23(fyn_progress_fn progress);
  * (CP1251, CR LF), and deletes the load's list of new records; returns the
  * result of that delete: 0 when done, -1 when not. */
 FYN_API int32_t _FYN43(void);
-
-/* Releases the temporary dictionaries of the selections ("5atmp", "5btmp",
- * in the engine's system folder); returns 1. */
-FYN_API int32_t _FYN44(void);
 
 /* ---- Re-indexing ------------------------------------------------------ */
 

@@ -10,6 +10,7 @@
 #include "search/dataset/field_table.h"
 #include "search/dataset/forward_index_build.h"
 #include "search/dataset/range_words.h"
+#include "search/dataset/user_change_migration.h"
 #include "search/dataset/user_data_upgrade.h"
 #include "zul1.h"
 
@@ -55,6 +56,8 @@ OpenResult openDataSet(DataSetState &state, std::string_view folderName, bool ch
     if (!prefix) return OpenResult::Refused;
     state.folderPrefix = *prefix;
     DataSetDictionaries &d = state.dictionaries;
+    // The user's changes whole again after a carrying over that stopped.
+    repairUserChanges(state, plainUserDataFiles());
 
     if (!openMandatory(state, d.fields, kStemFields) || !openMandatory(state, d.postings, kStemPostings))
         return refuse(state, OpenResult::Refused);

@@ -137,6 +137,14 @@ struct DataSetState {
     // The last record text (_FYN04), also the key list of _PQ14: valid
     // until the next call of either.
     std::string recordTextBuffer;
+
+    // The record the host works on, as seven digits: a change of a record
+    // (_FYN16) names it. Set by the record text of a record (_FYN04) and by
+    // the operations that carry changes over.
+    std::string currentRecord;
+
+    // The converted text of the last code-page conversion (_FYN01).
+    std::string convertedText;
 };
 
 DataSetState &dataSetState();

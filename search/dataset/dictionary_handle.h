@@ -70,6 +70,19 @@ public:
     void close();
 
     bool isOpen() const { return handle_ >= 0; }
+
+    // A Dict over a handle that another owner keeps open (the host's);
+    // release() hands it back without closing it.
+    static Dict adopt(int32_t handle) {
+        Dict d;
+        d.handle_ = handle >= 0 ? handle : -1;
+        return d;
+    }
+    int32_t release() {
+        const int32_t h = handle_;
+        handle_ = -1;
+        return h;
+    }
     WordTarget target() const { return WordTarget{handle_}; }
     int32_t handle() const { return handle_; }
 

@@ -7,6 +7,7 @@
 #include "search/dataset/envelope_address.h"
 #include "search/dataset/number_value_decode.h"
 #include "search/dataset/record_code.h"
+#include "search/dataset/record_keys.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_word_restore.h"
 #include "search/load/number_packer.h"
@@ -309,17 +310,12 @@ std::optional<uint32_t> parseRecordNumber(std::string_view text) {
     return n;
 }
 
-std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
-    const uint32_t segment = segmentOfRecord(record);
-    if (!state.records.isOpen()) return std::nullopt;
-    auto base = state.records.header().baseOf(segment);
-    if (!base) return std::nullopt;
-    RecordReader reader(state.records.source());
-    unsigned char code[6];
-    packRecCode(record, code);
-    if (!reader.readRecord(*base, code + kRecordCodeIndexByte)) return std::nullopt;
+namespace {
 
-    const RestoredRecord restored = restoreRecordWords(reader.currentRecord(), segment, state.dictionaries.recordWords);
+std::optional<RecordText> composeStoredRecord(DataSetState &state, uint32_t record, bool hostFormats) {
+    auto read = readStoredRecord(state, record);
+    if (!read) return std::nullopt;
+    const RestoredRecord &restored = *read;
     if (restored.status >= kStatusEmpty) return RecordText{};
     std::vector<std::string> words;
     words.reserve(restored.words.size());
@@ -329,7 +325,8 @@ std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
     RecordTextContext context;
     context.fieldTable = &state.fieldTable;
     context.shownFieldCount = state.shownFieldCount;
-    context.options = {state.settings.addressFormat, state.settings.nameFormat, state.settings.prdDetails};
+    if (hostFormats)
+        context.options = {state.settings.addressFormat, state.settings.nameFormat, state.settings.prdDetails};
     const Dict &user = state.dictionaries.userChanges;
     if (user.isOpen()) {
         std::vector<std::string> userWords;
@@ -339,11 +336,21 @@ std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
         context.userValues = userValuesOfWords(userWords);
     }
     const Dict &products = state.dictionaries.productTexts;
-    if (products.isOpen())
+    if (hostFormats && products.isOpen())
         context.productFilter = [&products](std::string_view tag) {
             return products.find(std::string(tag) + "$").has_value();
         };
     return composeRecordText(words, context);
+}
+
+}  // namespace
+
+std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record) {
+    return composeStoredRecord(state, record, true);
+}
+
+std::optional<RecordText> readPlainRecordText(DataSetState &state, uint32_t record) {
+    return composeStoredRecord(state, record, false);
 }
 
 }  // namespace fyn

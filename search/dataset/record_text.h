@@ -93,4 +93,9 @@ std::optional<uint32_t> parseRecordNumber(std::string_view text);
 // cannot be read. An empty record (status 128 and more) has an empty text.
 std::optional<RecordText> readRecordText(DataSetState &state, uint32_t record);
 
+// The same with the host's switches off and every field listed: the values
+// as stored (the user's in place of the record's), for the operations that
+// compare them.
+std::optional<RecordText> readPlainRecordText(DataSetState &state, uint32_t record);
+
 }  // namespace fyn

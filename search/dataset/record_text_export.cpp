@@ -5,6 +5,7 @@
 #include "fyn1.h"
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_state.h"
+#include "search/dataset/record_code.h"
 #include "search/dataset/record_text.h"
 #include "zul1.h"
 
@@ -49,6 +50,8 @@ FYN_API int32_t _FYN04(char **text, const char *recordNumber) {
         auto read = fyn::readRecordText(state, *record);
         if (!read) return 0;
         recordText = std::move(*read);
+        // The record shown is the one a following change names.
+        state.currentRecord = fyn::recordNumberText(*record);
     }
     state.recordTextBuffer = fyn::recordTextBuffer(recordText);
     *text = state.recordTextBuffer.data();
