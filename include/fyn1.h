@@ -22,6 +22,8 @@
 /* A progress routine of the host: called with a percentage (0 to 100); its
  * result is ignored. */
 typedef void (*fyn_progress_fn)(int32_t percent);
+/* A record routine of the host: called with one zero-terminated text. */
+typedef void (*fyn_record_fn)(const char *text);
 
 /* ---- Data set ---------------------------------------------------------- */
 
@@ -149,13 +151,44 @@ FYN_API int32_t _FYN04(char **text, const char *recordNumber);
 FYN_API int32_t _FYN05(char *out);
 
 /* Closes a level of a query's conditions: the level is raised by one and
- * returned. */
+ * returned; 0 (nothing done) outside a query. */
 FYN_API int32_t _FYN07(void);
 
 /* Starts a query: creates its helpers "5atmp" and "5btmp" empty, resets the
  * level and opens the query's result dictionary resultName for writing.
  * Returns 1 when that dictionary opened, else 0. */
 FYN_API int32_t _FYN08(const char *resultName);
+
+/* ---- Query selection ---------------------------------------------------- */
+
+/* Adds a condition to the query that _FYN08 started: byte 0 the mode ("0"
+ * selects at the current level, any other mode excludes, "9" a text of the
+ * text search), then a tag, a blank and a value ("*" for every record with
+ * the field). Conditions of one level are alternatives; _FYN07 closes a
+ * level, and all levels must hold. Returns 1; 0 outside a query. */
+FYN_API int32_t _FYN06(const char *condition);
+/* Evaluates the query (mode 1: the text search of its text conditions),
+ * makes the result the current group (within the group as it was) and
+ * calls routine once per selected record, in name order, with a ten-byte
+ * text (the number code of the record's name term and its record code),
+ * or for a record whose name the user changed "0", the user's name word
+ * and the record number in seven digits. progress gets 0 to 100. Ends the
+ * query. 1 when records were selected; 0 when none were (the group is
+ * kept) or outside a query. */
+FYN_API int32_t _FYN09(int32_t mode, fyn_progress_fn progress, fyn_record_fn routine);
+/* The text search of the query's text conditions into its result: values
+ * that hold a text (folded) anywhere; returns 1, 0 outside a query. */
+FYN_API int32_t _FYN18(fyn_progress_fn progress);
+
+/* ---- Field and group operations ------------------------------------- */
+
+/* Copies every record of the current group into the running query's result
+ * at its current level; nothing outside a query. Returns 1. */
+FYN_API int32_t _FYN75(void);
+/* Calls routine once per record of the current group, in name order, with
+ * the texts of _FYN09, and progress every 100 records (unused is not
+ * read). Returns 1. */
+FYN_API int32_t _FYN76(int32_t unused, fyn_progress_fn progress, fyn_record_fn routine);
 
 /* The size of the caller's buffer of _PNp5r2, the zero byte included. */
 #define FYN_NAME_SORT_TEXT_SIZE 320

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_reader.h"
@@ -56,6 +57,12 @@ struct HostSettings {
     int32_t termBase = 0;
 };
 
+// The percentage from which the record passes of a selection count their
+// progress.
+inline constexpr int32_t kProgressBase = 2;
+// Text conditions kept for one query; later ones are ignored.
+inline constexpr std::size_t kMaxTextConditions = 50;
+
 // Number of selection marks: one per record of a segment.
 inline constexpr std::size_t kSelectionMarkCount = 8192;
 
@@ -67,6 +74,14 @@ struct SelectionState {
     int32_t queryLevel = 0;
     // Mode character of the current condition ('0': postings carry the level).
     char conditionMode = 0;
+    // 1 once a condition of mode "0" was added to the query.
+    int32_t newLevelFlag = 0;
+    // The texts of the text search, whole (at most kMaxTextConditions).
+    std::vector<std::string> textConditions;
+    // The field code and the group generation for which "_tt_tmp" was built
+    // (field code empty: not built).
+    std::string selectionField;
+    uint64_t selectionGeneration = 0;
     std::unique_ptr<std::array<uint32_t, kSelectionMarkCount>> marks =
         std::make_unique<std::array<uint32_t, kSelectionMarkCount>>();
 
@@ -76,6 +91,9 @@ struct SelectionState {
         names.close();
         queryLevel = 0;
         conditionMode = 0;
+        newLevelFlag = 0;
+        textConditions.clear();
+        selectionField.clear();
         marks->fill(0);
     }
 };
@@ -133,6 +151,9 @@ struct DataSetState {
     int32_t stopFlag = 0;
     HostSettings settings;
     SelectionState selection;
+    // Bumped by every change of the current group, so that what was built
+    // for one group is known stale for the next.
+    uint64_t groupGeneration = 0;
 
     // The last record text (_FYN04), also the key list of _PQ14: valid
     // until the next call of either.
