@@ -190,6 +190,38 @@ FYN_API int32_t _FYN75(void);
  * read). Returns 1. */
 FYN_API int32_t _FYN76(int32_t unused, fyn_progress_fn progress, fyn_record_fn routine);
 
+/* out (4 bytes) = the three attribute bytes of the field's definition and a
+ * zero byte; unchanged when the catalogue has none or several. Returns 1. */
+FYN_API int32_t _FYN31(const char *tag, char *out);
+/* Sets *tail to a library copy of the last seven bytes of text (the whole
+ * text when shorter), valid until the next call; returns 1. */
+FYN_API int32_t _FYN35(const char *text, char **tail);
+/* Sets the storage engine's base folder (_SET_PRNT); returns 1. */
+FYN_API int32_t _FYN41(const char *folder);
+/* Fills 256 bytes: byte 0 the low byte of the segment count, then per
+ * segment (at most 63) a 32-bit little-endian number, the last word of the
+ * segment's record words that begins with 0x80; the rest zero. Returns 1. */
+FYN_API int32_t _FYN42(unsigned char *buffer);
+/* Opens the entry list of a list field's value (kind ";" for "CommR", "<"
+ * for other tags); returns 1. */
+FYN_API int32_t _FYN71(const char *tag, const char *value);
+/* The next entry of the list of _FYN71 with a record in the current group:
+ * 1 with *entry set to a library text (valid until the next call), 0 with
+ * an empty text at the end. */
+FYN_API int32_t _FYN70(char **entry);
+/* 1 when a record of the current group has a term of the field last looked
+ * up by its field code, else 0 (tag is not read). */
+FYN_API int32_t _FYN83(const char *tag);
+/* Adds to the dictionary of the handle the fields that the current group
+ * uses ("1" + tag + " ", the digit-kind fields gathered by name), then
+ * "1Addr "; returns 1. */
+FYN_API int32_t _FYN84(int32_t target);
+/* Closes the product dictionary of the record texts; returns 1. */
+FYN_API int32_t _FYN87(void);
+/* Adds the record (its number in decimal) to the group being built by the
+ * host; nothing when none is being built. Returns 1. */
+FYN_API int32_t _FYN98(const char *recordText);
+
 /* The size of the caller's buffer of _PNp5r2, the zero byte included. */
 #define FYN_NAME_SORT_TEXT_SIZE 320
 

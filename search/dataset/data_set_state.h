@@ -32,6 +32,7 @@ struct DataSetDictionaries {
     Dict productTexts;   // "_fynv", the product dictionary of the record texts
     Dict selection;      // "_tt_tmp", the current selection
     Dict groupTerms;     // "_ss_tmp", the group's terms of one field
+    Dict groupBeingBuilt;  // "_m_tmp", a group the host builds record by record
 };
 
 // What the field look-ups leave for their callers.
@@ -98,6 +99,20 @@ struct SelectionState {
     }
 };
 
+// The state of the value lists and entry lists of the host (one list at a
+// time).
+struct ListState {
+    // The look-up key of the list and, between calls, the last value given.
+    std::string listKey;
+    // The entry list of _FYN71: its kind ('<' or ';'), its range (postings
+    // for '<', terms for ';') and the key length of its terms.
+    char entryKind = 0;
+    WordRange entryListRange;
+    std::size_t entryKeyLen = 0;
+    // The seven-byte tail of _FYN35.
+    std::string tail;
+};
+
 // The record file of an open data set with its segment count and bases.
 class OpenRecordFile {
 public:
@@ -151,6 +166,7 @@ struct DataSetState {
     int32_t stopFlag = 0;
     HostSettings settings;
     SelectionState selection;
+    ListState lists;
     // Bumped by every change of the current group, so that what was built
     // for one group is known stale for the next.
     uint64_t groupGeneration = 0;
