@@ -180,6 +180,33 @@ FYN_API int32_t _FYN09(int32_t mode, fyn_progress_fn progress, fyn_record_fn rou
  * that hold a text (folded) anywhere; returns 1, 0 outside a query. */
 FYN_API int32_t _FYN18(fyn_progress_fn progress);
 
+/* ---- Field value lists ------------------------------------------------ */
+
+/* The size of the caller's text of _FYN33, and the longest value text of a
+ * list with its zero byte (longer values are cut). */
+#define FYN_LIST_VALUE_SIZE 200
+
+/* Opens the list of the distinct values of a field among the records of
+ * the current group, from the typed value on, only values that contain
+ * `contains` (empty: all), with the user's own values; clears a stop
+ * request. Returns 1. */
+FYN_API int32_t _FYN10(const char *tag, const char *value, const char *contains);
+/* The same for a tag with a leading kind digit ("2", "4", "6"). */
+FYN_API int32_t _FYN10n(const char *tag, const char *value, const char *contains);
+/* The next value of the list: *value is set to a library text valid until
+ * the next call. 0 at the end (empty text) or after _setStop(1) (text
+ * unchanged); 1 a user's value; 1, 2 or 3 a value of the index (2 and 3:
+ * the value goes on in the entries of a list field). */
+FYN_API int32_t _FYN14(char **value);
+/* The next entry of the last list field value that differs from text and
+ * holds the contains text: 2 with the entry in text (at most
+ * FYN_LIST_VALUE_SIZE bytes with the zero byte), 1 with an empty text at
+ * the end. */
+FYN_API int32_t _FYN33(char *text);
+/* Fills the temporary selection with the current group's terms of the field
+ * last looked up by its field code; returns 1. */
+FYN_API int32_t _FYN90(void);
+
 /* ---- Field and group operations ------------------------------------- */
 
 /* Copies every record of the current group into the running query's result

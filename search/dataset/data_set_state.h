@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,20 @@ struct ListState {
     std::size_t entryKeyLen = 0;
     // The seven-byte tail of _FYN35.
     std::string tail;
+
+    // The value list of _FYN10.
+    std::string contains;        // values must hold it (empty: all)
+    unsigned char kind = 0;      // a2 of the field
+    std::string fieldCode;       // of the listed field (empty: none)
+    std::string userKey;         // "_fynq" prefix of the user's entries
+    int32_t pending = 0;         // 1 or 2: the last value goes on in its entries
+    bool useSelection = false;   // the small group's road through "_tt_tmp"
+    bool digitContains = false;  // a typed value of a digit-prefixed tag
+    int32_t valueBase = 0;       // first term of the field's entry words
+    WordRange termRange, tempRange, userRange, digitRange, entryRange;
+    std::vector<uint32_t> cancelledPostings;  // ascending
+    std::optional<std::string> lastValue;     // the last value returned
+    std::string result;                       // what _FYN14 hands out
 };
 
 // The record file of an open data set with its segment count and bases.
