@@ -172,6 +172,19 @@ void selectByValue(DataSetState &state, std::string_view text, bool found) {
     unsigned char kind = found ? fl.fieldAttr[1] : 0;
     if (kind == '8' && text.size() >= 2 && text.substr(text.size() - 2) == " *") kind = '1';
     const bool wholeField = fl.fieldValueLead == kBlockMark;
+    // Territory and branch codes select by the record ranges of the index,
+    // whether the catalogue defines the field or not (a delivered catalogue
+    // has no definition of "Branch").
+    if (kind != '8' && kind != '<') {
+        if (text.starts_with(kTerritoryTag) && text.size() >= kTerritoryTextMin && text.size() <= kTerritoryTextMax) {
+            selectRangeWords(state, "9t " + std::string(text.substr(kTerritoryTag.size())));
+            return;
+        }
+        if (text.starts_with(kBranchTag) && text.size() == kBranchTextLength && state.selection.conditionMode == '0') {
+            selectRangeWords(state, "9p " + std::string(text.substr(kBranchTag.size())));
+            return;
+        }
+    }
     if (kind == 0) {
         addUserEntriesOfText(state, text, wholeField);
         return;
@@ -182,14 +195,6 @@ void selectByValue(DataSetState &state, std::string_view text, bool found) {
     }
     if (kind == '<') {
         if (auto key = makeSortKey(text)) addTermsOfPrefix(state, "0" + *key);
-        return;
-    }
-    if (text.starts_with(kTerritoryTag) && text.size() >= kTerritoryTextMin && text.size() <= kTerritoryTextMax) {
-        selectRangeWords(state, "9t " + std::string(text.substr(kTerritoryTag.size())));
-        return;
-    }
-    if (text.starts_with(kBranchTag) && text.size() == kBranchTextLength && state.selection.conditionMode == '0') {
-        selectRangeWords(state, "9p " + std::string(text.substr(kBranchTag.size())));
         return;
     }
     if (wholeField) {
