@@ -1,6 +1,8 @@
 #include "search/select/query_selection.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "fyn1.h"
@@ -223,6 +225,123 @@ std::vector<std::string> splitStarPattern(std::string_view text) {
     return parts;
 }
 
+// The blank-separated words of a text.
+std::vector<std::string> wordsOfText(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > at) out.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// The value of a term of the tag (tag, blank, two first-letter bytes,
+// value), without its closing "$".
+std::string_view termValue(std::string_view term, std::size_t tagKeyLength) {
+    if (term.size() < tagKeyLength + 2) return {};
+    std::string_view v = term.substr(tagKeyLength + 2);
+    if (!v.empty() && v.back() == '$') v.remove_suffix(1);
+    return v;
+}
+
+// Adds the postings of every term of the tag whose value `inRange` accepts;
+// neighbouring terms go in one range.
+template <class Accept>
+void selectTermsOf(DataSetState &state, const std::string &tag, Accept &&inRange) {
+    const std::string key = tag + " ";
+    const Dict &index = state.dictionaries.index;
+    WordRange all = index.range(key);
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    int32_t number = all.first - 1;
+    index.walk(key, [&](std::string_view w) {
+        ++number;
+        if (!inRange(termValue(w, key.size()))) return true;
+        const auto t = static_cast<uint32_t>(number);
+        if (!runs.empty() && runs.back().second + 1 == t) runs.back().second = t;
+        else runs.emplace_back(t, t);
+        return true;
+    });
+    for (auto [a, b] : runs) addTermRangePostings(state, a, b);
+}
+
+// A number of a term value: the digits behind a length character ("1" +
+// the number of digits, as the load counts numbers, or "5" + the count),
+// else the value's own digits; empty when it has none.
+std::optional<double> termNumber(std::string_view value) {
+    std::size_t blank = value.rfind(' ');
+    std::string_view t = blank == std::string_view::npos ? value : value.substr(blank + 1);
+    if (t.empty() || t.find_first_not_of("0123456789.") != std::string_view::npos) return std::nullopt;
+    std::string digits(t);
+    if (t.size() >= 2 && static_cast<std::size_t>(t[0] - '1') == t.size() - 1) digits = std::string(t.substr(1));
+    else if (t.size() >= 3 && t[0] == '5' && static_cast<std::size_t>(t[1] - '0') == t.size() - 2)
+        digits = std::string(t.substr(2));
+    char *end = nullptr;
+    const double x = std::strtod(digits.c_str(), &end);
+    if (end == digits.c_str()) return std::nullopt;
+    return x;
+}
+
+// A date of a term value as yyyymmdd: "/" + yyyymmdd, or dd.mm.yyyy.
+std::optional<std::string> termDate(std::string_view value) {
+    auto digitsOnly = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+    if (value.size() == 9 && value[0] == '/' && digitsOnly(value.substr(1))) return std::string(value.substr(1));
+    if (value.size() >= 10 && value[2] == '.' && value[5] == '.') {
+        std::string d = std::string(value.substr(6, 4)) + std::string(value.substr(3, 2)) + std::string(value.substr(0, 2));
+        if (digitsOnly(d)) return d;
+    }
+    return std::nullopt;
+}
+
+// A number bound: empty for the open bounds "-1" and "-1.0001".
+std::optional<double> numberBound(const std::string &text) {
+    if (text == "-1" || text == "-1.0001") return std::nullopt;
+    char *end = nullptr;
+    const double x = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return std::nullopt;
+    return x;
+}
+
+// Tags, then a lower and an upper bound.
+void selectNumberRange(DataSetState &state, std::string_view text) {
+    auto words = wordsOfText(text);
+    if (words.size() < 3) return;
+    const std::string lo = words[words.size() - 2], hi = words.back();
+    // A bound that is no number selects nothing.
+    auto bound = [](const std::string &b, bool &valid) {
+        auto x = numberBound(b);
+        valid = x || b == "-1" || b == "-1.0001";
+        return x;
+    };
+    bool loValid = false, hiValid = false;
+    const auto low = bound(lo, loValid), high = bound(hi, hiValid);
+    if (!loValid || !hiValid) return;
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        selectTermsOf(state, words[i], [&](std::string_view v) {
+            auto x = termNumber(v);
+            return x && (!low || *x >= *low) && (!high || *x <= *high);
+        });
+}
+
+// A tag and two dates (day.month.year); a date beginning with "-" is open.
+void selectDateRange(DataSetState &state, std::string_view text) {
+    auto words = wordsOfText(text);
+    if (words.size() != 3) return;
+    auto bound = [](const std::string &d, std::optional<std::string> &out) {
+        if (!d.empty() && d[0] == '-') return true;
+        out = termDate(d);
+        return out.has_value();
+    };
+    std::optional<std::string> low, high;
+    if (!bound(words[1], low) || !bound(words[2], high)) return;
+    selectTermsOf(state, words[0], [&](std::string_view v) {
+        auto d = termDate(v);
+        return d && (!low || *d >= *low) && (!high || *d <= *high);
+    });
+}
+
 std::vector<uint32_t> sortedUnique(std::vector<uint32_t> v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -335,8 +454,16 @@ int addCondition(DataSetState &state, std::string_view condition) {
     const char tagLead = sel.conditionMode == '9' ? '9' : condition[1];
     std::string text(condition.substr(1));
     switch (tagLead) {
-    case '0': case '2': case '4': case '5': case '6':
-        // Number, coded and date ranges: not offered by this data set form.
+    case '0':
+        selectNumberRange(state, condition.substr(2));
+        break;
+    case '2': case '4': case '6':
+        // A coded field: "*" selects all its terms; a value is no range
+        // this data set form can code.
+        if (valueOf(text) == "*") addTermsOfPrefix(state, std::string(tagOf(text)) + " ");
+        break;
+    case '5':
+        selectDateRange(state, condition.substr(2));
         break;
     case '9':
         if (sel.textConditions.size() < kMaxTextConditions) sel.textConditions.push_back(text);

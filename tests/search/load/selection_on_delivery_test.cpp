@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "fyn1.h"
 #include "search/dataset/record_code.h"
@@ -105,7 +106,20 @@ protected:
         for (uint32_t r = 0; r < recordOf.size(); ++r) {
             const delivery::Enterprise &e = *recordOf[r];
             bool m = false;
-            if (tag == "KOD_TERR" && c.text.size() <= 15) m = e.kodTerr.substr(0, 6).rfind(value, 0) == 0;
+            if (tag == "0Ccm") {
+                std::istringstream in(value);
+                long lo = 0, hi = 0;
+                in >> lo >> hi;
+                const long x = e.ccm.empty() ? -2 : std::stol(e.ccm);
+                m = !e.ccm.empty() && (lo == -1 || x >= lo) && (hi == -1 || x <= hi);
+            } else if (tag == "5DateR" || tag == "5DATE1") {
+                std::istringstream in(value);
+                std::string lo, hi;
+                in >> lo >> hi;
+                const std::string &d = tag == "5DateR" ? e.dateR : e.date;
+                auto ymd = [](const std::string &t) { return t.substr(6, 4) + t.substr(3, 2) + t.substr(0, 2); };
+                m = d.size() == 10 && (lo[0] == '-' || ymd(d) >= ymd(lo)) && (hi[0] == '-' || ymd(d) <= ymd(hi));
+            } else if (tag == "KOD_TERR" && c.text.size() <= 15) m = e.kodTerr.substr(0, 6).rfind(value, 0) == 0;
             else if (tag == "Branch" && c.text.size() == 9 && c.mode == '0') m = e.kodOtr.rfind(value, 0) == 0;
             else if (tag == "KOD_TERR") m = prefixMatch(e.kodTerr, value);
             else if (tag == "Name") m = value == "*" ? !e.name.empty() : !e.name.empty() && prefixMatch(e.name, value);
@@ -117,23 +131,35 @@ protected:
         }
         return out;
     }
-    // One level per group of conditions, the exclusions (mode "1") last.
+    // One level per group of conditions, the exclusions (mode "1") last,
+    // with the level bookkeeping of the query: a condition added while the
+    // level below selects nothing joins that level.
     std::set<uint32_t> expected(const std::vector<std::vector<Condition>> &levels,
                                 const std::vector<Condition> &exclusions, const std::set<uint32_t> &group) const {
-        std::set<uint32_t> e = group;
-        for (const auto &level : levels) {
-            std::set<uint32_t> any;
-            for (const auto &c : level) {
+        std::vector<std::set<uint32_t>> sets(levels.size());
+        std::size_t L = 0;
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            if (l > 0) ++L;
+            for (const auto &c : levels[l]) {
+                while (L > 0 && sets[L - 1].empty()) --L;
                 auto m = match(c);
-                any.insert(m.begin(), m.end());
+                sets[L].insert(m.begin(), m.end());
             }
-            std::set<uint32_t> kept;
-            for (uint32_t r : e)
-                if (any.count(r)) kept.insert(r);
-            e = kept;
         }
-        for (const auto &c : exclusions)
-            for (uint32_t r : match(c)) e.erase(r);
+        while (!exclusions.empty() && L > 0 && sets[L - 1].empty()) --L;
+        std::set<uint32_t> excluded;
+        for (const auto &c : exclusions) {
+            auto m = match(c);
+            excluded.insert(m.begin(), m.end());
+        }
+        // Nothing selected at level 0 but exclusions: the group less them.
+        const bool onlyExclusions = L == 0 && sets[0].empty() && !excluded.empty();
+        std::set<uint32_t> e;
+        for (uint32_t r : group) {
+            bool in = !excluded.count(r);
+            for (std::size_t l = 0; l <= L && in && !onlyExclusions; ++l) in = sets[l].count(r) > 0;
+            if (in) e.insert(r);
+        }
         return e;
     }
     std::set<uint32_t> groupNow() const {
@@ -149,7 +175,20 @@ protected:
         const auto n = static_cast<uint32_t>(recordOf.size());
         auto condition = [&](char mode) {
             const delivery::Enterprise &e = *recordOf[random() % n];
-            switch (random() % 7) {
+            auto date = [&] {
+                if (random() % 5 == 0) return std::string("-");
+                char d[16];
+                std::snprintf(d, sizeof d, "%02u.%02u.%04u", 1 + random() % 28, 1 + random() % 12, 1989 + random() % 16);
+                return std::string(d);
+            };
+            switch (random() % 10) {
+            case 7: {
+                const long lo = random() % 4 == 0 ? -1 : static_cast<long>(random() % 400);
+                const long hi = random() % 4 == 0 ? -1 : lo + static_cast<long>(random() % 3000);
+                return Condition{mode, "0Ccm " + std::to_string(lo) + " " + std::to_string(hi)};
+            }
+            case 8: return Condition{mode, "5DateR " + date() + " " + date()};
+            case 9: return Condition{mode, "5DATE1 " + date() + " " + date()};
             case 0: return Condition{mode, "Name " + strip(e.name).substr(0, 1 + random() % 3)};
             case 1: return Condition{mode, "KOD_TERR " + e.kodTerr.substr(0, 2 + 2 * (random() % 3))};
             case 2: return Condition{mode, "Branch " + e.kodOtr};
