@@ -124,6 +124,8 @@ struct ListState {
     int32_t valueBase = 0;       // first term of the field's entry words
     WordRange termRange, tempRange, userRange, digitRange, entryRange;
     std::vector<uint32_t> cancelledPostings;  // ascending
+    std::vector<bool> members;                // the group's records, read at the open
+    std::vector<uint32_t> memberList;         // the same, ascending
     std::optional<std::string> lastValue;     // the last value returned
     std::string result;                       // what _FYN14 hands out
 };

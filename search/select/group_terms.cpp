@@ -7,11 +7,13 @@
 
 namespace fyn {
 
-std::optional<GroupTerm> inGroupTerm(const DataSetState &state, int32_t posting) {
+std::optional<GroupTerm> inGroupTerm(const DataSetState &state, int32_t posting, const std::vector<bool> *members) {
     const DataSetDictionaries &d = state.dictionaries;
     auto word = d.postings.restore(posting);
     if (!word || word->size() < kPostingLength) return std::nullopt;
-    if (!groupHoldsRecord(d.currentGroup, postingRecord(*word))) return std::nullopt;
+    const uint32_t record = postingRecord(*word);
+    const bool held = members ? record < members->size() && (*members)[record] : groupHoldsRecord(d.currentGroup, record);
+    if (!held) return std::nullopt;
     GroupTerm t;
     t.term = unpackNum5(reinterpret_cast<const unsigned char *>(word->data()));
     t.text = d.index.restore(static_cast<int32_t>(t.term)).value_or(std::string());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/dataset/data_set_state.h"
 
@@ -20,8 +21,10 @@ struct GroupTerm {
     int32_t lastPosting = 0;
 };
 
-// The term of posting number n when its record is in the current group.
-std::optional<GroupTerm> inGroupTerm(const DataSetState &state, int32_t posting);
+// The term of posting number n when its record is in the current group
+// (members: the group read once into flags, when the caller has them).
+std::optional<GroupTerm> inGroupTerm(const DataSetState &state, int32_t posting,
+                                     const std::vector<bool> *members = nullptr);
 
 // Whether a record code (five bytes) names a record of the current group.
 bool inGroupCode(const DataSetState &state, std::string_view recordCode);

@@ -1,6 +1,7 @@
 #include "search/select/query_selection.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -387,6 +388,63 @@ void writeCurrentGroup(DataSetState &state, const std::vector<uint32_t> &records
     state.dictionaries.currentGroup.open(dataSetName(state, kStemCurrentGroup), kOpenReadOnly);
 }
 
+// The name entry of a record from its first "_fynn" word of the field
+// "Name" (none: the record has no name term); cancelled holds the forward
+// words that the user's changes cancel.
+std::string nameEntryOf(const DataSetState &state, uint32_t record, const std::optional<std::string> &word,
+                        const std::set<std::string> &cancelled) {
+    const std::string code = codeText(record);
+    const std::size_t termAt = kFieldCodeLength + kRecordCodeLength;
+    if (!word || word->size() < termAt + kNum5Length) return num5Text(0) + code;
+    if (cancelled.count(*word)) {
+        const Dict &user = state.dictionaries.userChanges;
+        const std::string digits = recordNumberText(record);
+        WordRange names = user.range("0" + digits + "0Name ");
+        if (!names.empty())
+            if (auto name = user.restore(names.first); name && name->size() > 1 + digits.size())
+                return "0" + name->substr(1 + digits.size()) + digits;
+    }
+    return word->substr(termAt, kNum5Length) + code;
+}
+
+std::set<std::string> cancelledForwardWords(const DataSetState &state, const std::string &field) {
+    std::set<std::string> cancelled;
+    state.dictionaries.userChanges.walk("3" + field, [&](std::string_view w) {
+        cancelled.emplace(w.substr(1));
+        return true;
+    });
+    return cancelled;
+}
+
+// The first "_fynn" word of the field of each record: looked up one by one
+// for a small set, read in one pass over the field's segment for a large
+// one (more than an eighth of the data set).
+std::vector<std::optional<std::string>> firstForwardWords(DataSetState &state, const std::string &field,
+                                                          const std::vector<uint32_t> &records) {
+    std::vector<std::optional<std::string>> words(records.size());
+    const Dict &forward = state.dictionaries.forwardIndex;
+    selectSegment(fieldNumberOf({static_cast<unsigned char>(field[0]), static_cast<unsigned char>(field[1])}));
+    const auto total = static_cast<std::size_t>(dataSetRecordCount(state));
+    if (records.size() * 8 > total && !records.empty()) {
+        std::vector<int32_t> slot(static_cast<std::size_t>(records.back()) + 1, -1);
+        for (std::size_t i = 0; i < records.size(); ++i) slot[records[i]] = static_cast<int32_t>(i);
+        forward.walk(field, [&](std::string_view w) {
+            if (w.size() < kFieldCodeLength + kRecordCodeLength + kNum5Length) return true;
+            const uint32_t r = unpackRecCode(reinterpret_cast<const unsigned char *>(w.data() + kFieldCodeLength));
+            if (r < slot.size() && slot[r] >= 0 && !words[static_cast<std::size_t>(slot[r])])
+                words[static_cast<std::size_t>(slot[r])] = std::string(w);
+            return true;
+        });
+    } else {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            WordRange r = forward.range(field + codeText(records[i]));
+            if (!r.empty()) words[i] = forward.restore(r.first);
+        }
+    }
+    selectSegment(0);
+    return words;
+}
+
 // Passes the records to the routine in name order, with progress from
 // kProgressBase on.
 void passByName(DataSetState &state, const std::vector<uint32_t> &records, ProgressRoutine progress,
@@ -395,7 +453,15 @@ void passByName(DataSetState &state, const std::vector<uint32_t> &records, Progr
     getFieldCode("Name", nameCode, state.dictionaries.index, state.fieldLookup);
     std::vector<std::string> entries;
     entries.reserve(records.size());
-    for (uint32_t r : records) entries.push_back(recordNameEntry(state, nameCode, r));
+    if (nameCode[0] == 0) {
+        for (uint32_t r : records) entries.push_back(num5Text(0) + codeText(r));
+    } else {
+        const std::string field{static_cast<char>(nameCode[0]), static_cast<char>(nameCode[1])};
+        const auto cancelled = cancelledForwardWords(state, field);
+        const auto words = firstForwardWords(state, field, records);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            entries.push_back(nameEntryOf(state, records[i], words[i], cancelled));
+    }
     std::sort(entries.begin(), entries.end());
     const auto total = static_cast<uint64_t>(entries.size());
     uint64_t passed = 0;
@@ -564,28 +630,10 @@ int textSearch(DataSetState &state, const std::function<void(int32_t)> &report) 
 }
 
 std::string recordNameEntry(DataSetState &state, const unsigned char nameCode[3], uint32_t record) {
-    const std::string code = codeText(record);
-    std::string entry = num5Text(0) + code;
-    if (nameCode[0] == 0) return entry;
+    if (nameCode[0] == 0) return num5Text(0) + codeText(record);
     const std::string field{static_cast<char>(nameCode[0]), static_cast<char>(nameCode[1])};
-    selectSegment(fieldNumberOf({nameCode[0], nameCode[1]}));
-    const Dict &forward = state.dictionaries.forwardIndex;
-    WordRange r = forward.range(field + code);
-    std::optional<std::string> word;
-    if (!r.empty()) word = forward.restore(r.first);
-    selectSegment(0);
-    const std::size_t termAt = field.size() + code.size();
-    if (!word || word->size() < termAt + kNum5Length) return entry;
-    entry = word->substr(termAt, kNum5Length) + code;
-    const Dict &user = state.dictionaries.userChanges;
-    if (user.isOpen() && user.find("3" + *word)) {
-        const std::string digits = recordNumberText(record);
-        WordRange names = user.range("0" + digits + "0Name ");
-        if (!names.empty())
-            if (auto name = user.restore(names.first); name && name->size() > 1 + digits.size())
-                return "0" + name->substr(1 + digits.size()) + digits;
-    }
-    return entry;
+    return nameEntryOf(state, record, firstForwardWords(state, field, {record})[0],
+                       cancelledForwardWords(state, field));
 }
 
 int buildGroupFromResult(DataSetState &state, ProgressRoutine progress, RecordRoutine routine) {

@@ -75,6 +75,23 @@ std::optional<Candidate> peekSelection(DataSetState &state) {
     return std::nullopt;
 }
 
+// After a posting whose record is not in the group: on to the posting
+// before the term's first posting of the next member record (postings of a
+// term are in record order), so that a walk does not read every posting of
+// records outside the group.
+void skipToNextMember(DataSetState &state, int32_t &posting) {
+    const ListState &list = state.lists;
+    auto word = state.dictionaries.postings.restore(posting);
+    if (!word || word->size() < kPostingLength) return;
+    const uint32_t term = unpackNum5(reinterpret_cast<const unsigned char *>(word->data()));
+    const uint32_t record = postingRecord(*word);
+    auto next = std::upper_bound(list.memberList.begin(), list.memberList.end(), record);
+    const int32_t target = next == list.memberList.end()
+                               ? postingAtOrAfter(state.dictionaries.postings, term + 1, 0)
+                               : postingAtOrAfter(state.dictionaries.postings, term, *next);
+    if (target - 1 > posting) posting = target - 1;
+}
+
 std::optional<Candidate> peekPostings(DataSetState &state, bool &stop) {
     ListState &list = state.lists;
     for (WordRange &r = list.termRange; !r.empty(); ++r.first) {
@@ -83,8 +100,11 @@ std::optional<Candidate> peekPostings(DataSetState &state, bool &stop) {
             return std::nullopt;
         }
         if (cancelled(list, r.first)) continue;
-        auto t = inGroupTerm(state, r.first);
-        if (!t) continue;
+        auto t = inGroupTerm(state, r.first, &list.members);
+        if (!t) {
+            skipToNextMember(state, r.first);
+            continue;
+        }
         std::string v = candidateOf(list, t->text);
         if (acceptable(list, v)) return Candidate{v, t->lastPosting + 1, t->term};
         r.first = t->lastPosting;
@@ -154,6 +174,8 @@ void resetList(ListState &list) {
     list.result.clear();
     list.fieldCode.clear();
     list.cancelledPostings.clear();
+    list.members.clear();
+    list.memberList.clear();
     list.useSelection = false;
     list.digitContains = false;
     list.valueBase = 0;
@@ -247,6 +269,13 @@ void openValueList(DataSetState &state, std::string_view tag, std::string_view v
         const uint32_t groupTotal = currentGroupCount(state);
         list.useSelection = recordTotal / 10 >= groupTotal;
         SelectionState &sel = state.selection;
+        if (!list.useSelection) {
+            list.memberList = groupRecords(state.dictionaries.currentGroup);
+            for (uint32_t r : list.memberList) {
+                if (r >= list.members.size()) list.members.resize(r + 1, false);
+                list.members[r] = true;
+            }
+        }
         if (list.useSelection && (!state.dictionaries.selection.isOpen() || sel.selectionField != list.fieldCode ||
                                   sel.selectionGeneration != state.groupGeneration))
             fillSelection(state);
