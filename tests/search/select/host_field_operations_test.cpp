@@ -38,6 +38,8 @@ protected:
             if (r >= 30) rec.values.push_back({"Mng", "Boss"});
             desc.records.push_back(rec);
         }
+        // A name longer than a list value may be.
+        desc.records.push_back({{{"Name", std::string(205, 'Z')}}, false});
         // Group 1: records 0..19 (no phone, no manager, no "ржаная");
         // group 2: none.
         for (uint32_t r = 0; r < 20; ++r)
@@ -123,6 +125,21 @@ TEST_F(HostFieldOperations, FieldsTheGroupUses) {
     fyn::Dict all("offered2", fyn::kOpenWritable);
     EXPECT_EQ(_FYN84(all.handle()), 1);
     EXPECT_EQ(all.words(""), (std::vector<std::string>{"1Addr ", "1CommR ", "1Mng ", "1Name ", "1Tel "}));
+}
+
+TEST_F(HostFieldOperations, ListValuesAreCutToTheirSize) {
+    ASSERT_EQ(_FYN58(0), 1);
+    ASSERT_EQ(_FYN10("Name", "ZZ", ""), 1);
+    char *v = nullptr;
+    ASSERT_EQ(_FYN14(&v), 1);
+    EXPECT_EQ(std::string(v), std::string(FYN_LIST_VALUE_SIZE - 1, 'Z'));
+    EXPECT_EQ(_FYN14(&v), 0);
+    // _FYN33 at the end of a list writes an empty text, whatever it held.
+    std::vector<char> text(FYN_LIST_VALUE_SIZE + 8, 'x');
+    text[10] = 0;
+    EXPECT_EQ(_FYN33(text.data()), 1);
+    EXPECT_EQ(text[0], 0);
+    EXPECT_EQ(text[FYN_LIST_VALUE_SIZE], 'x');
 }
 
 TEST_F(HostFieldOperations, GroupPassesAndTheBuiltGroup) {
