@@ -123,6 +123,14 @@ protected:
                       fyn::num5Text(static_cast<uint32_t>(built.termNumber.at(name))));
             }
         }
+        // Damaged postings of a name term: one cut short, one naming a
+        // record past the data set; both select nothing.
+        {
+            fyn::Dict postings("_fyns", fyn::kOpenWritable);
+            const auto term = static_cast<uint32_t>(built.termNumber.at(desc.records[10].values[0]));
+            postings.add(fyn::num5Text(term) + "\x80\x80");
+            postings.add(fyn::num5Text(term) + recordCode(5000).substr(1));
+        }
         ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
     }
     void TearDown() override {
@@ -354,6 +362,11 @@ TEST_F(QuerySelection, FixedCases) {
     auto names = valuesOf(kRecords / 2, "Name");
     auto steps = level({moscow, {'0', "Name " + strip(names.empty() ? "A" : names[0])}});
     checkResult(run(steps), expected(steps, all), all);
+    // The damaged postings of record 10's name are passed over.
+    ASSERT_EQ(_FYN58(0), 1);
+    steps = level({{'0', "Name " + desc.records[10].values[0].second}});
+    checkResult(run(steps), expected(steps, all), all);
+    EXPECT_FALSE(groupNow().count(5000));
     // Unknown fields and values select nothing and keep the group.
     ASSERT_EQ(_FYN58(0), 1);
     EXPECT_EQ(run(level({{'0', "Nope x"}, {'0', "KOD_TERR 99"}, {'0', "Name Qqq"}})), 0);
