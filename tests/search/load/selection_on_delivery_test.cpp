@@ -267,9 +267,17 @@ TEST_F(SelectionOnDelivery, Sample) {
     randomQueries(200, 21);
 }
 
+// 50,000 enterprises (under the sanitizers, whose load of them alone takes
+// minutes, 20,000: still three segments); DBE_SELECTION_ENTERPRISES sets it.
+#ifdef __SANITIZE_ADDRESS__
+constexpr uint32_t kScaledEnterprises = 20000;
+#else
+constexpr uint32_t kScaledEnterprises = 50000;
+#endif
+
 TEST_F(SelectionOnDelivery, ScaledDelivery) {
     const char *env = std::getenv("DBE_SELECTION_ENTERPRISES");
-    const uint32_t enterprises = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 50000;
+    const uint32_t enterprises = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : kScaledEnterprises;
     load(delivery::scaleUp(sample(), enterprises, 16));
     ASSERT_GT(recordOf.size(), 2 * fyn::kRecordsPerSegment);
     randomQueries(40, 22);
