@@ -134,7 +134,7 @@ void BM_OneCondition(benchmark::State &state) { runQuery(state, {"0Branch 07"}, 
 BENCHMARK(BM_OneCondition)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeLevelsWithRangeAndExclusion(benchmark::State &state) {
-    runQuery(state, {"0KOD_TERR 0103", "|", "0Branch 07", "0Branch 05", "|", "05DateR - -", "1Name З"_cp866}, 0);
+    runQuery(state, {"0KOD_TERR 0103", "|", "0Branch 07", "0Branch 05", "|", "05DateR 01.01.1995 31.12.1999", "1Name З"_cp866}, 0);
 }
 BENCHMARK(BM_ThreeLevelsWithRangeAndExclusion)->Unit(benchmark::kMillisecond);
 
