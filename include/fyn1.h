@@ -22,6 +22,8 @@
 /* A progress routine of the host: called with a percentage (0 to 100); its
  * result is ignored. */
 typedef void (*fyn_progress_fn)(int32_t percent);
+/* A record routine of the host: called with one zero-terminated text. */
+typedef void (*fyn_record_fn)(const char *text);
 
 /* ---- Data set ---------------------------------------------------------- */
 
@@ -196,7 +198,7 @@ FYN_API int32_t _FYN04(char **text, const char *recordNumber);
 FYN_API int32_t _FYN05(char *out);
 
 /* Closes a level of a query's conditions: the level is raised by one and
- * returned. */
+ * returned; 0 (nothing done) outside a query. */
 FYN_API int32_t _FYN07(void);
 
 /* Starts a query: creates its helpers "5atmp" and "5btmp" empty, resets the
@@ -204,9 +206,95 @@ FYN_API int32_t _FYN07(void);
  * Returns 1 when that dictionary opened, else 0. */
 FYN_API int32_t _FYN08(const char *resultName);
 
-/* Releases the temporary dictionaries of the selections ("5atmp", "5btmp",
- * in the engine's system folder); returns 1. */
-FYN_API int32_t _FYN44(void);
+/* ---- Query selection ---------------------------------------------------- */
+
+/* Adds a condition to the query that _FYN08 started: byte 0 the mode ("0"
+ * selects at the current level, any other mode excludes, "9" a text of the
+ * text search), then a tag, a blank and a value ("*" for every record with
+ * the field). Conditions of one level are alternatives; _FYN07 closes a
+ * level, and all levels must hold. Returns 1; 0 outside a query. */
+FYN_API int32_t _FYN06(const char *condition);
+/* Evaluates the query (mode 1: the text search of its text conditions),
+ * makes the result the current group (within the group as it was) and
+ * calls routine once per selected record, in name order, with a ten-byte
+ * text (the number code of the record's name term and its record code),
+ * or for a record whose name the user changed "0", the user's name word
+ * and the record number in seven digits. progress gets 0 to 100. Ends the
+ * query. 1 when records were selected; 0 when none were (the group is
+ * kept) or outside a query. */
+FYN_API int32_t _FYN09(int32_t mode, fyn_progress_fn progress, fyn_record_fn routine);
+/* The text search of the query's text conditions into its result: values
+ * that hold a text (folded) anywhere; returns 1, 0 outside a query. */
+FYN_API int32_t _FYN18(fyn_progress_fn progress);
+
+/* ---- Field value lists ------------------------------------------------ */
+
+/* The size of the caller's text of _FYN33, and the longest value text of a
+ * list with its zero byte (longer values are cut). */
+#define FYN_LIST_VALUE_SIZE 200
+
+/* Opens the list of the distinct values of a field among the records of
+ * the current group, from the typed value on, only values that contain
+ * `contains` (empty: all), with the user's own values; clears a stop
+ * request. Returns 1. */
+FYN_API int32_t _FYN10(const char *tag, const char *value, const char *contains);
+/* The same for a tag with a leading kind digit ("2", "4", "6"). */
+FYN_API int32_t _FYN10n(const char *tag, const char *value, const char *contains);
+/* The next value of the list: *value is set to a library text valid until
+ * the next call. 0 at the end (empty text) or after _setStop(1) (text
+ * unchanged); 1 a user's value; 1, 2 or 3 a value of the index (2 and 3:
+ * the value goes on in the entries of a list field). */
+FYN_API int32_t _FYN14(char **value);
+/* The next entry of the last list field value that differs from text and
+ * holds the contains text: 2 with the entry in text (at most
+ * FYN_LIST_VALUE_SIZE bytes with the zero byte), 1 with an empty text at
+ * the end. */
+FYN_API int32_t _FYN33(char *text);
+/* Fills the temporary selection with the current group's terms of the field
+ * last looked up by its field code; returns 1. */
+FYN_API int32_t _FYN90(void);
+
+/* ---- Field and group operations ------------------------------------- */
+
+/* Copies every record of the current group into the running query's result
+ * at its current level; nothing outside a query. Returns 1. */
+FYN_API int32_t _FYN75(void);
+/* Calls routine once per record of the current group, in name order, with
+ * the texts of _FYN09, and progress every 100 records (unused is not
+ * read). Returns 1. */
+FYN_API int32_t _FYN76(int32_t unused, fyn_progress_fn progress, fyn_record_fn routine);
+
+/* out (4 bytes) = the three attribute bytes of the field's definition and a
+ * zero byte; unchanged when the catalogue has none or several. Returns 1. */
+FYN_API int32_t _FYN31(const char *tag, char *out);
+/* Sets *tail to a library copy of the last seven bytes of text (the whole
+ * text when shorter), valid until the next call; returns 1. */
+FYN_API int32_t _FYN35(const char *text, char **tail);
+/* Sets the storage engine's base folder (_SET_PRNT); returns 1. */
+FYN_API int32_t _FYN41(const char *folder);
+/* Fills 256 bytes: byte 0 the low byte of the segment count, then per
+ * segment (at most 63) a 32-bit little-endian number, the last word of the
+ * segment's record words that begins with 0x80; the rest zero. Returns 1. */
+FYN_API int32_t _FYN42(unsigned char *buffer);
+/* Opens the entry list of a list field's value (kind ";" for "CommR", "<"
+ * for other tags); returns 1. */
+FYN_API int32_t _FYN71(const char *tag, const char *value);
+/* The next entry of the list of _FYN71 with a record in the current group:
+ * 1 with *entry set to a library text (valid until the next call), 0 with
+ * an empty text at the end. */
+FYN_API int32_t _FYN70(char **entry);
+/* 1 when a record of the current group has a term of the field last looked
+ * up by its field code, else 0 (tag is not read). */
+FYN_API int32_t _FYN83(const char *tag);
+/* Adds to the dictionary of the handle the fields that the current group
+ * uses ("1" + tag + " ", the digit-kind fields gathered by name), then
+ * "1Addr "; returns 1. */
+FYN_API int32_t _FYN84(int32_t target);
+/* Closes the product dictionary of the record texts; returns 1. */
+FYN_API int32_t _FYN87(void);
+/* Adds the record (its number in decimal) to the group being built by the
+ * host; nothing when none is being built. Returns 1. */
+FYN_API int32_t _FYN98(const char *recordText);
 
 /* The size of the caller's buffer of _PNp5r2, the zero byte included. */
 #define FYN_NAME_SORT_TEXT_SIZE 320

@@ -64,6 +64,7 @@ uint32_t groupCount(const Dict &group) {
 }
 
 void dropCurrentGroup(DataSetState &state) {
+    ++state.groupGeneration;
     state.dictionaries.currentGroup.close();
     if (dictExists(state, kStemCurrentGroup) == 1) _DELSLV1(dataSetName(state, kStemCurrentGroup).c_str());
 }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_reader.h"
@@ -31,6 +33,7 @@ struct DataSetDictionaries {
     Dict productTexts;   // "_fynv", the product dictionary of the record texts
     Dict selection;      // "_tt_tmp", the current selection
     Dict groupTerms;     // "_ss_tmp", the group's terms of one field
+    Dict groupBeingBuilt;  // "_m_tmp", a group the host builds record by record
 };
 
 // What the field look-ups leave for their callers.
@@ -56,6 +59,12 @@ struct HostSettings {
     int32_t termBase = 0;
 };
 
+// The percentage from which the record passes of a selection count their
+// progress.
+inline constexpr int32_t kProgressBase = 2;
+// Text conditions kept for one query; later ones are ignored.
+inline constexpr std::size_t kMaxTextConditions = 50;
+
 // Number of selection marks: one per record of a segment.
 inline constexpr std::size_t kSelectionMarkCount = 8192;
 
@@ -67,6 +76,14 @@ struct SelectionState {
     int32_t queryLevel = 0;
     // Mode character of the current condition ('0': postings carry the level).
     char conditionMode = 0;
+    // 1 once a condition of mode "0" was added to the query.
+    int32_t newLevelFlag = 0;
+    // The texts of the text search, whole (at most kMaxTextConditions).
+    std::vector<std::string> textConditions;
+    // The field code and the group generation for which "_tt_tmp" was built
+    // (field code empty: not built).
+    std::string selectionField;
+    uint64_t selectionGeneration = 0;
     std::unique_ptr<std::array<uint32_t, kSelectionMarkCount>> marks =
         std::make_unique<std::array<uint32_t, kSelectionMarkCount>>();
 
@@ -76,8 +93,41 @@ struct SelectionState {
         names.close();
         queryLevel = 0;
         conditionMode = 0;
+        newLevelFlag = 0;
+        textConditions.clear();
+        selectionField.clear();
         marks->fill(0);
     }
+};
+
+// The state of the value lists and entry lists of the host (one list at a
+// time).
+struct ListState {
+    // The look-up key of the list and, between calls, the last value given.
+    std::string listKey;
+    // The entry list of _FYN71: its kind ('<' or ';'), its range (postings
+    // for '<', terms for ';') and the key length of its terms.
+    char entryKind = 0;
+    WordRange entryListRange;
+    std::size_t entryKeyLen = 0;
+    // The seven-byte tail of _FYN35.
+    std::string tail;
+
+    // The value list of _FYN10.
+    std::string contains;        // values must hold it (empty: all)
+    unsigned char kind = 0;      // a2 of the field
+    std::string fieldCode;       // of the listed field (empty: none)
+    std::string userKey;         // "_fynq" prefix of the user's entries
+    int32_t pending = 0;         // 1 or 2: the last value goes on in its entries
+    bool useSelection = false;   // the small group's road through "_tt_tmp"
+    bool digitContains = false;  // a typed value of a digit-prefixed tag
+    int32_t valueBase = 0;       // first term of the field's entry words
+    WordRange termRange, tempRange, userRange, digitRange, entryRange;
+    std::vector<uint32_t> cancelledPostings;  // ascending
+    std::vector<bool> members;                // the group's records, read at the open
+    std::vector<uint32_t> memberList;         // the same, ascending
+    std::optional<std::string> lastValue;     // the last value returned
+    std::string result;                       // what _FYN14 hands out
 };
 
 // The record file of an open data set with its segment count and bases.
@@ -133,6 +183,10 @@ struct DataSetState {
     int32_t stopFlag = 0;
     HostSettings settings;
     SelectionState selection;
+    ListState lists;
+    // Bumped by every change of the current group, so that what was built
+    // for one group is known stale for the next.
+    uint64_t groupGeneration = 0;
 
     // The last record text (_FYN04), also the key list of _PQ14: valid
     // until the next call of either.

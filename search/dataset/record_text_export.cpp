@@ -7,6 +7,7 @@
 #include "search/dataset/data_set_state.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_text.h"
+#include "search/select/query_selection.h"
 #include "zul1.h"
 
 namespace fyn {
@@ -74,7 +75,9 @@ FYN_API int32_t _FYN05(char *out) {
 }
 
 FYN_API int32_t _FYN07(void) {
-    fyn::SelectionState &selection = fyn::dataSetState().selection;
+    fyn::DataSetState &state = fyn::dataSetState();
+    if (!fyn::queryOpen(state)) return 0;
+    fyn::SelectionState &selection = state.selection;
     selection.queryLevel += 1;
     return selection.queryLevel;
 }
@@ -85,6 +88,8 @@ FYN_API int32_t _FYN08(const char *resultName) {
     fyn::createHelper(selection.resultWords, fyn::kStemSelectionHelperB);
     selection.queryLevel = 0;
     selection.conditionMode = 0;
+    selection.newLevelFlag = 0;
+    selection.textConditions.clear();
     if (!resultName) {
         selection.names.close();
         return 0;

@@ -1,5 +1,6 @@
 // The exports of the load: record conversion and load statistics.
 #include "fyn1.h"
+#include "search/dataset/data_set_state.h"
 #include "search/load/load_state.h"
 #include "search/load/load_statistics.h"
 #include "search/load/record_conversion.h"
@@ -11,6 +12,6 @@ FYN_API int32_t _FYN23(fyn_progress_fn progress) {
 FYN_API int32_t _FYN43(void) { return fyn::writeLoadStatistics(); }
 
 FYN_API int32_t _FYN44(void) {
-    fyn::releaseSelectionHelpers();
+    fyn::releaseSelectionHelpers(fyn::dataSetState());
     return 1;
 }

@@ -100,7 +100,7 @@ int buildLoadedIndex(DataSetState &state, const Progress &progress) {
 
     if (_FYN02r("") != 1) return 0;
     state.dictionaries.fields.open(kStemFields, kOpenWritable);
-    addOfferedFields(state.dictionaries.fields, state);
+    addOfferedFields(state.dictionaries.fields.target(), state);
     state.dictionaries.fields.close();
     _FYN03r();
     _DELSLV1(kStemTerritoryList);

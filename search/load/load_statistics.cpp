@@ -34,7 +34,12 @@ std::string statisticsName(std::string_view cp866) {
     return name;
 }
 
-void releaseSelectionHelpers() {
+void releaseSelectionHelpers(DataSetState &state) {
+    // The engine refuses to delete an open dictionary's files: the record
+    // texts' product dictionary and the open helpers are closed first.
+    state.dictionaries.productTexts.close();
+    state.selection.helperA.close();
+    state.selection.resultWords.close();
     _DELSLV1(kStemSelectionHelperA);
     _DELSLV1(kStemSelectionHelperB);
 }

@@ -16,6 +16,8 @@
 // never shifts the fields after it.
 #pragma once
 
+#include "search/dataset/data_set_state.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,6 @@ namespace fyn {
 // Releases the temporary dictionaries of the selections, "5atmp" and
 // "5btmp": their files are deleted by name, which finds them in the
 // engine's system folder where every name beginning with "5" lives.
-void releaseSelectionHelpers();
+void releaseSelectionHelpers(DataSetState &state);
 
 }  // namespace fyn

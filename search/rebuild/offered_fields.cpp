@@ -4,11 +4,28 @@
 
 #include "search/dataset/field_code.h"
 #include "search/dataset/field_lookup.h"
+#include "search/dataset/record_code.h"
 #include "search/select/group_field_use.h"
+#include "search/select/group_terms.h"
 
 namespace fyn {
 
-int addOfferedFields(const Dict &target, DataSetState &state) {
+namespace {
+
+// Whether a user entry of the tag ("_fynq" word "1" + tag + blank + key +
+// record code) belongs to a record of the current group.
+bool userEntryInGroup(const DataSetState &state, const std::string &tag) {
+    bool found = false;
+    state.dictionaries.userChanges.walk("1" + tag + " ", [&](std::string_view w) {
+        found = w.size() >= kRecordCodeLength && inGroupCode(state, w.substr(w.size() - kRecordCodeLength));
+        return !found;
+    });
+    return found;
+}
+
+}  // namespace
+
+int addOfferedFields(WordTarget target, DataSetState &state) {
     const Dict &index = state.dictionaries.index;
     WordRange entries = index.range(std::string(1, static_cast<char>(kFieldEntryLead)));
     std::vector<std::string> named;  // "0" + name + " " + kind digits
@@ -20,7 +37,7 @@ int addOfferedFields(const Dict &target, DataSetState &state) {
         std::string tag(text.substr(0, text.size() - 1));
         const unsigned char lead = static_cast<unsigned char>(tag[0]);
         getFieldCode(tag, state.fieldLookup.fieldCode, index, state.fieldLookup);
-        if (!groupUsesField(state)) continue;
+        if (!groupUsesField(state) && !userEntryInGroup(state, tag)) continue;
         if (lead >= 'A') {
             target.add("1" + tag + " ");
         } else if (lead == '0') {

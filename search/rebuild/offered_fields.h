@@ -13,8 +13,9 @@ namespace fyn {
 //                                    the leading characters of the used
 //                                    fields with the same name behind
 //                                    another character below "A"
-// and last "1Addr ". Entries "Addr1$" and "Addr2$" are never offered.
+// and last "1Addr ". A field is used when a record of the group has a term
+// of it, or a user entry of it ("_fynq" word "1" + tag) belongs to one. Entries "Addr1$" and "Addr2$" are never offered.
 // The table of "0" fields has no fixed size. Returns 1.
-int addOfferedFields(const Dict &target, DataSetState &state);
+int addOfferedFields(WordTarget target, DataSetState &state);
 
 }  // namespace fyn

@@ -33,6 +33,12 @@ uint32_t postingRecord(std::string_view posting) {
     return unpackRecCode(code);
 }
 
+int32_t postingAtOrAfter(const Dict &postings, uint32_t term, uint32_t record) {
+    unsigned char code[6];
+    packRecCode(record, code);
+    return insertionPoint(postings, num5Text(term) + std::string(reinterpret_cast<const char *>(code + 1), 4));
+}
+
 WordRange postingsOfTerms(const Dict &postings, uint32_t a, uint32_t b) {
     WordRange r;
     if (b < a || !postings.isOpen()) return r;

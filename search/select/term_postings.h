@@ -29,6 +29,11 @@ uint32_t postingRecord(std::string_view posting);
 // The word numbers of the postings of terms a..b (empty when none).
 WordRange postingsOfTerms(const Dict &postings, uint32_t a, uint32_t b);
 
+// The number of the first posting of the term whose record is at least
+// `record` (the number after the term's run when there is none); 0 when the
+// postings are not open.
+int32_t postingAtOrAfter(const Dict &postings, uint32_t term, uint32_t record);
+
 enum class PostingRead {
     Choose,    // step through the prefix when the range is long, as below
     ByNumber,  // restore each posting by its number

@@ -91,7 +91,7 @@ TEST_F(Reindex, OfferedFieldsOfTheReopenedDataSet) {
     ASSERT_EQ(_FYN02r(""), 1);
     {
         fyn::Dict target("_offered", fyn::kOpenWritable);
-        EXPECT_EQ(fyn::addOfferedFields(target, fyn::dataSetState()), 1);
+        EXPECT_EQ(fyn::addOfferedFields(target.target(), fyn::dataSetState()), 1);
     }
     _FYN03r();
     EXPECT_EQ(fyn_test::dictionaryWordSet("_offered"),

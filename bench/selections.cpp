@@ -1,0 +1,169 @@
+// Query selections and value lists through Fyn1's exports on a data set
+// that _FYN28 loaded from a generated delivery of
+// DBE_BENCH_SELECTION_ENTERPRISES enterprises (100,000 by default; 250,000
+// on demand), scaled up from the shipped sample.
+//
+// Each selection starts from the whole data set as the current group. Its
+// time is split by the host's record routine: "selection" up to the first
+// record handed over, "name pass" from there to the last. The baseline is a
+// query whose one condition names no field: the helpers, the evaluation
+// and the clean-up that every query pays.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/code_page_literal.h"
+#include "fyn1.h"
+#include "tools/delivery/delivery_plan.h"
+#include "tools/delivery/delivery_writer.h"
+#include "tools/delivery/scale_up.h"
+#include "zul1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dbe::operator""_cp866;
+using Clock = std::chrono::steady_clock;
+
+uint32_t enterprises() {
+    const char *env = std::getenv("DBE_BENCH_SELECTION_ENTERPRISES");
+    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 100000u;
+}
+
+struct LoadedFolder {
+    fs::path folder, previous;
+    std::string error;
+    LoadedFolder() {
+        delivery::DescriptionError derr;
+        auto sample = delivery::readDescriptionFile(DBE_SAMPLE_DELIVERY, derr);
+        if (!sample) {
+            error = derr.message;
+            return;
+        }
+        std::string pattern = (fs::temp_directory_path() / "fyn_sel_XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "no temporary folder";
+            return;
+        }
+        folder = pattern;
+        previous = fs::current_path();
+        fs::current_path(folder);
+        std::ofstream(folder / "zul_arx.ini") << ".\r\nHRDT\r\n.\\\r\n0,0\r\n0\r\n0\r\n";
+        if (INIT_SYST(".\\") == 0) {
+            error = "the storage engine does not start";
+            return;
+        }
+        const auto description = delivery::scaleUp(*sample, enterprises(), 1);
+        auto plan = delivery::planDelivery(description, error);
+        if (!plan || !delivery::writeDelivery(*plan, ".\\", error)) return;
+        if (_FYN28("01.01.1990", nullptr) != 1) {
+            error = "the load failed";
+            return;
+        }
+        _FYN43();
+        if (_FYN02r("") != 1) {
+            error = "the loaded data set does not open";
+            return;
+        }
+        error.clear();
+    }
+    ~LoadedFolder() {
+        if (folder.empty()) return;
+        _FYN03r();
+        STOP_SYST();
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+};
+
+LoadedFolder &loaded() {
+    static LoadedFolder l;
+    return l;
+}
+
+// What the record routine saw of the last selection.
+struct Pass {
+    Clock::time_point first, last;
+    int64_t records = 0;
+} pass;
+void onRecord(const char *) {
+    const auto now = Clock::now();
+    if (pass.records++ == 0) pass.first = now;
+    pass.last = now;
+}
+
+// One query: "|" closes a level; mode is that of _FYN09.
+void runQuery(benchmark::State &state, const std::vector<std::string> &steps, int32_t mode) {
+    if (!loaded().error.empty()) return state.SkipWithError(loaded().error.c_str());
+    double selection = 0, names = 0;
+    int64_t records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        _FYN58(0);
+        pass = {};
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        _FYN08("qnames");
+        for (const auto &s : steps) {
+            if (s == "|") _FYN07();
+            else _FYN06(s.c_str());
+        }
+        _FYN09(mode, nullptr, onRecord);
+        const auto end = Clock::now();
+        const auto firstRecord = pass.records ? pass.first : end;
+        selection += std::chrono::duration<double, std::milli>(firstRecord - start).count();
+        names += pass.records ? std::chrono::duration<double, std::milli>(pass.last - pass.first).count() : 0;
+        records = pass.records;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["selection_ms"] = selection / n;
+    state.counters["name_pass_ms"] = names / n;
+    state.counters["records"] = static_cast<double>(records);
+}
+
+void BM_QueryBaseline(benchmark::State &state) { runQuery(state, {"0Nothing here"}, 0); }
+BENCHMARK(BM_QueryBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_OneCondition(benchmark::State &state) { runQuery(state, {"0Branch 07"}, 0); }
+BENCHMARK(BM_OneCondition)->Unit(benchmark::kMillisecond);
+
+void BM_ThreeLevelsWithRangeAndExclusion(benchmark::State &state) {
+    runQuery(state, {"0KOD_TERR 0103", "|", "0Branch 07", "0Branch 05", "|", "05DateR 01.01.1995 31.12.1999", "1Name З"_cp866}, 0);
+}
+BENCHMARK(BM_ThreeLevelsWithRangeAndExclusion)->Unit(benchmark::kMillisecond);
+
+void BM_TextSearch(benchmark::State &state) { runQuery(state, {"9ТОРГ"_cp866}, 1); }
+BENCHMARK(BM_TextSearch)->Unit(benchmark::kMillisecond);
+
+// A value list of the names: the whole group (the postings' road) and a
+// group of a twentieth of the data set (the temporary selection's road).
+void BM_ValueList(benchmark::State &state) {
+    if (!loaded().error.empty()) return state.SkipWithError(loaded().error.c_str());
+    _FYN58(0);
+    if (state.range(0) == 1) {
+        // A small group: the records of one territory code.
+        _FYN08("qnames");
+        _FYN06("0KOD_TERR 010307");
+        _FYN09(0, nullptr, nullptr);
+    }
+    int64_t values = 0;
+    for (auto _ : state) {
+        _FYN10("Name", "", "");
+        char *v = nullptr;
+        values = 0;
+        while (_FYN14(&v) != 0) ++values;
+    }
+    state.counters["values"] = static_cast<double>(values);
+    state.counters["group"] = _FYN56();
+}
+BENCHMARK(BM_ValueList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
