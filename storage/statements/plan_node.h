@@ -45,12 +45,18 @@ struct FieldPosition {
 };
 
 // The value a residual condition compares with, made when its level
-// starts: the stored code, or the text for a CHARC field.
+// starts: the stored code, or the text for a CHARC field. A field of a
+// model "S" table's value entry compares ranks instead: twice a record's
+// value index, against twice the index of a value text the value
+// dictionary holds, or twice its place less one for a text it lacks (so
+// that it stands between the values around it).
 struct ResidualValue {
     bool valid = false;   // false: the value is none of the field's, no record matches
     int32_t code = 0;
     std::vector<uint8_t> packed;
     std::string text;
+    bool ranked = false;
+    int64_t rank = 0;
 };
 
 struct PlanNode {
@@ -64,6 +70,13 @@ struct PlanNode {
     std::vector<ResidualValue> residualValues;
     std::vector<uint8_t> block;               // the range's block buffer
     std::optional<pages::BlockRangeCursor> range;  // the words of the key's range
+    // Model "S": the key slot whose words the range reads (the index, or
+    // slot 0 for a scan), the candidate's word of it, and the candidate's
+    // record word (slot 0) once it is known.
+    int32_t readSlot = -1;
+    std::string word;
+    std::string recordWord;
+    bool haveRecordWord = false;
     int32_t nextRecord = 0;                   // scan: next record
     int32_t lastRecord = -1;                  // scan: last record
     int32_t currentRecord = -1;

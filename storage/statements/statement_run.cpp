@@ -12,6 +12,7 @@
 #include "storage/base/limits.h"
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
+#include "storage/statements/small_model_records.h"
 #include "storage/statements/staged_loader.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/statements/statement_plan.h"
@@ -86,15 +87,17 @@ bool fieldValueText(const EngineState &state, const Table &table, int32_t field,
 
 class SelectRun {
 public:
-    SelectRun(EngineState &state, StmtDesc &desc) : state_(state), desc_(desc) {}
+    SelectRun(EngineState &state, StatementStore &store, StmtDesc &desc) : state_(state), store_(store), desc_(desc) {}
 
     // Starts level i: its key range or scan and its residual values.
     void startLevel(int32_t i) {
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const Table &table = *desc_.tables[i];
+        const bool small = !isModelL(state_, table);
         node.exhausted = false;
         node.currentRecord = -1;
         node.range.reset();
+        node.haveRecordWord = false;
         node.residualValues.assign(node.residuals.size(), ResidualValue{});
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
@@ -109,11 +112,14 @@ public:
             } else if (table.fields[cond.field]->kind == FieldKind::Charc) {
                 v.valid = true;
                 v.text = withoutTrailingBlanks(text);
+            } else if (small) {
+                smallComparisonValue(state_, table, cond.field, text, v);
             } else {
                 v.valid = codeFromText(*table.fields[cond.field], text, v.packed.data());
                 v.code = signedCode(v.packed.data());
             }
         }
+        node.readSlot = node.index;
         if (node.index < 0) {
             node.nextRecord = 0;
             node.lastRecord = table.recordCount - 1;
@@ -121,17 +127,30 @@ public:
                 const int32_t r = recordNumberOf(desc_.slot(node.recordNumberSlot));
                 node.nextRecord = r;
                 node.lastRecord = r >= 0 && r < table.recordCount ? r : -1;
+                return;
             }
+            // A scan of a model "S" table reads its record words.
+            if (!small) return;
+            node.readSlot = 0;
+            startRange(node, 1, static_cast<uint32_t>(table.recordCount));
             return;
         }
         std::string key;
+        const KeySlot &slot = table.keys[node.index];
         for (const FieldPosition &k : node.keyFields) {
-            uint8_t packed[kCodecSlotSize] = {};
-            const KeySlot &slot = table.keys[node.index];
             int32_t width = 0;
             for (int32_t f = 0; slot.fieldIndexes[f]; ++f)
                 if (slot.fieldIndexes[f] - 1 == k.field) width = slot.fieldWidths[f];
-            if (!codeFromText(*table.fields[k.field], desc_.slot(k.position), packed)) {
+            const char *text = desc_.slot(k.position);
+            if (small) {
+                if (!smallKeyCode(state_, table, k.field, width, text, key)) {
+                    node.exhausted = true;
+                    return;
+                }
+                continue;
+            }
+            uint8_t packed[kCodecSlotSize] = {};
+            if (!codeFromText(*table.fields[k.field], text, packed)) {
                 node.exhausted = true;
                 return;
             }
@@ -145,9 +164,7 @@ public:
             node.exhausted = true;
             return;
         }
-        if (node.block.empty()) node.block.assign(2u + kBlockBytes, 0);
-        node.range.emplace(node.block.data(), kBlockBytes, kBlockWords);
-        node.range->start(first, last);
+        startRange(node, first, last);
     }
 
     // The words of a level's range not yet read (a count-only select counts
@@ -158,22 +175,33 @@ public:
     int32_t nextCandidate(int32_t i) {
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const Table &table = *desc_.tables[i];
+        const bool small = !isModelL(state_, table);
         for (;;) {
             if (node.exhausted) return kLevelExhausted;
             if (dbe::pumpMessages()) return kLevelStopped;
-            if (node.index < 0) {
+            node.haveRecordWord = false;
+            if (!node.range) {
                 if (node.nextRecord < 0 || node.nextRecord > node.lastRecord) {
                     node.exhausted = true;
                     continue;
                 }
-                return node.nextRecord++;
+                const int32_t r = node.nextRecord++;
+                node.currentRecord = r;
+                if (small) {
+                    // The one record a key code names: its record word.
+                    if (!smallRecordWord(state_, store_, table, r, node.recordWord)) continue;
+                    node.readSlot = 0;
+                    node.word = node.recordWord;
+                    node.haveRecordWord = true;
+                }
+                return r;
             }
             if (!node.range->hasText()) {
                 if (node.range->remaining() == 0) {
                     node.exhausted = true;
                     continue;
                 }
-                if (!readRangeBlock(state_, pageSetOf(table, node.index), *node.range)) {
+                if (!readRangeBlock(state_, pageSetOf(table, node.readSlot), *node.range)) {
                     ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
                     node.exhausted = true;
                     return kLevelFailed;
@@ -182,11 +210,19 @@ public:
             }
             const char *word = node.range->take();
             const std::size_t length = std::strlen(word);
-            if (length < static_cast<std::size_t>(kRecordNumberCharacters)) continue;
-            const auto r = static_cast<int32_t>(readDigits(word + length - kRecordNumberCharacters,
-                                                           kRecordNumberCharacters));
+            const int32_t width = small ? table.recordNumberWidth : kRecordNumberCharacters;
+            if (length < static_cast<std::size_t>(width)) continue;
+            const auto r = static_cast<int32_t>(readDigits(word + length - width, width));
             // A word naming no record of the table is passed over.
             if (r >= table.recordCount) continue;
+            node.currentRecord = r;
+            if (small) {
+                node.word.assign(word, length);
+                if (node.readSlot == 0) {
+                    node.recordWord = node.word;
+                    node.haveRecordWord = true;
+                }
+            }
             return r;
         }
     }
@@ -194,8 +230,9 @@ public:
     bool passes(int32_t i, int32_t r) {
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const Table &table = *desc_.tables[i];
-        const uint8_t *record = tableRecord(table, r);
-        if (!record) return false;
+        const bool small = !isModelL(state_, table);
+        const uint8_t *record = small ? nullptr : tableRecord(table, r);
+        if (!small && !record) return false;
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
             const ResidualValue &v = node.residualValues[c];
@@ -207,16 +244,29 @@ public:
                 const TableField &field = *table.fields[cond.field];
                 if (field.kind == FieldKind::Charc) {
                     char text[kValueSlotSize];
-                    if (!fieldValueText(state_, table, cond.field, r, text)) return false;
+                    if (!valueText(i, r, cond.field, text)) return false;
                     const int d = std::strcmp(withoutTrailingBlanks(text).c_str(), v.text.c_str());
                     cmp = d < 0 ? -1 : d > 0 ? 1 : 0;
                 } else {
                     uint8_t packed[kCodecSlotSize] = {};
-                    loadFieldCode(record, field, packed);
-                    const bool wide = field.firstWidth > 32;
-                    if (wide && (cond.sign == Comparison::Equal || cond.sign == Comparison::NotEqual)) {
-                        cmp = std::memcmp(packed, v.packed.data(), kPackedFormSize) == 0 ? 0 : 1;
+                    int32_t bits = field.firstWidth;
+                    if (small) {
+                        CodePlace place;
+                        const char *code = smallCode(node, table, cond.field, place);
+                        if (!code) return false;
+                        if (v.ranked) {
+                            const int64_t rank = storedRank(readDigits(code, place.width));
+                            cmp = rank < v.rank ? -1 : rank > v.rank ? 1 : 0;
+                        }
+                        packedFromDigits(code, place.width, packed);
+                        bits = place.width * kBitsPerCharacter;
                     } else {
+                        loadFieldCode(record, field, packed);
+                    }
+                    const bool wide = bits > 32;
+                    if (!v.ranked && wide && (cond.sign == Comparison::Equal || cond.sign == Comparison::NotEqual)) {
+                        cmp = std::memcmp(packed, v.packed.data(), kPackedFormSize) == 0 ? 0 : 1;
+                    } else if (!v.ranked) {
                         const int32_t code = signedCode(packed);
                         cmp = code < v.code ? -1 : code > v.code ? 1 : 0;
                     }
@@ -240,19 +290,57 @@ public:
     // columns into the output descriptors.
     bool deliver(int32_t i, int32_t r, const ZulParam *outputs) {
         const TableClause &clause = desc_.clauses[static_cast<std::size_t>(i)];
-        const Table &table = *desc_.tables[i];
         for (const FieldPosition &p : clause.publishes)
-            if (!fieldValueText(state_, table, p.field, r, desc_.slot(p.position))) return false;
+            if (!valueText(i, r, p.field, desc_.slot(p.position))) return false;
         if (desc_.countOnly) return true;
         for (const FieldPosition &o : clause.outputs) {
             if (!outputs || !outputs[o.position].value) return false;
-            if (!fieldValueText(state_, table, o.field, r, outputs[o.position].value)) return false;
+            if (!valueText(i, r, o.field, outputs[o.position].value)) return false;
         }
         return true;
     }
 
 private:
+    // Bits of one base-32 character.
+    static constexpr int32_t kBitsPerCharacter = 5;
+
+    void startRange(PlanNode &node, uint32_t first, uint32_t last) {
+        if (node.block.empty()) node.block.assign(2u + kBlockBytes, 0);
+        node.range.emplace(node.block.data(), kBlockBytes, kBlockWords);
+        node.range->start(first, last);
+    }
+
+    // The code of a field in the candidate of a model "S" level: from the
+    // word of the slot the level reads when that holds it, else from the
+    // record's word (found by its number at the first need). Null when the
+    // record has no word.
+    const char *smallCode(PlanNode &node, const Table &table, int32_t field, CodePlace &place) {
+        const std::string *word = &node.word;
+        if (!codePlace(table, node.readSlot, field, place)) {
+            if (!node.haveRecordWord) {
+                if (!smallRecordWord(state_, store_, table, node.currentRecord, node.recordWord)) return nullptr;
+                node.haveRecordWord = true;
+            }
+            word = &node.recordWord;
+            if (!codePlace(table, 0, field, place)) return nullptr;
+        }
+        if (static_cast<std::size_t>(place.offset + place.width) > word->size()) return nullptr;
+        return word->data() + place.offset;
+    }
+
+    // A field's value in record r of level i as text (kValueSlotSize bytes
+    // at most).
+    bool valueText(int32_t i, int32_t r, int32_t field, char *out) {
+        const Table &table = *desc_.tables[i];
+        if (isModelL(state_, table) || field == kRecordNumberField) return fieldValueText(state_, table, field, r, out);
+        CodePlace place;
+        PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        const char *code = smallCode(node, table, field, place);
+        return code && smallFieldText(state_, table, field, code, place.width, out);
+    }
+
     EngineState &state_;
+    StatementStore &store_;
     StmtDesc &desc_;
 };
 
@@ -320,8 +408,8 @@ FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc,
     if (desc.kind != StatementKind::Select || desc.tableCount == 0) return FetchOutcome::Error;
     if (desc.finished) return FetchOutcome::NoMore;
     for (int32_t i = 0; i < desc.tableCount; ++i)
-        if (!isModelL(state, *desc.tables[i]) || state.poolEmpty[desc.tables[i]->pool]) return FetchOutcome::Error;
-    SelectRun run(state, desc);
+        if (state.poolEmpty[desc.tables[i]->pool]) return FetchOutcome::Error;
+    SelectRun run(state, store, desc);
     int32_t level = desc.level;
     if (level < 0) {
         if (!placeParameters(desc, inputs)) return FetchOutcome::Error;
@@ -470,7 +558,7 @@ RunOutcome runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, 
         records.push_back(r);
     } else {
         if (table.recordCount == 0) return RunOutcome::Done;
-        SelectRun run(state, desc);
+        SelectRun run(state, store, desc);
         run.startLevel(0);
         const PlanNode &node = desc.plan[0];
         if (node.index >= 0 && node.exhausted) return RunOutcome::RunFailed;

@@ -148,4 +148,16 @@ uint32_t readDigits(const char *text, int32_t width) {
     return n;
 }
 
+void packedFromDigits(const char *text, int32_t width, uint8_t *packed) {
+    std::memset(packed, 0, kCodecSlotSize);
+    for (int32_t i = 0; i < width; ++i) {
+        const uint32_t digit = (static_cast<uint8_t>(text[i]) - kDigitBase) & 0x1F;
+        const int32_t k = width - 1 - i;
+        for (int32_t b = 0; b < kDigitBits; ++b) {
+            const int32_t bit = k * kDigitBits + b;
+            if (bit / 8 < kCodecSlotSize && (digit >> b) & 1) packed[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+        }
+    }
+}
+
 }  // namespace zul
