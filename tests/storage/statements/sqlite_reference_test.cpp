@@ -329,9 +329,11 @@ TEST_F(SmallModelReferenceTest, RowsOfAStagedLoadAgreeWithSqlite) {
     const int kSelect = 5;
     const int kCount = 6;
     std::size_t delivered = 0;
-    // Two loads of as many records: the second finds the records of its
-    // own words, not those of the first.
-    for (const int rows : {1500, 1500}) {
+    // Two loads of as many records (the second finds the records of its own
+    // words, not those of the first); one of a single record (its words
+    // have no record-number characters, and a value entry of one value has
+    // codes of no characters); an empty one.
+    for (const int rows : {1500, 1500, 1, 0}) {
         SCOPED_TRACE("rows " + std::to_string(rows));
         ASSERT_NO_FATAL_FAILURE(load(sql, random, rows));
         auto values = [&] {

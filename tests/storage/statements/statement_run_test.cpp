@@ -335,8 +335,16 @@ TEST_F(RunTest, RefusedCallsAndNumbers) {
     messages.clear();
     EXPECT_EQ(host.exec(kUpdate), 0);
     EXPECT_EQ(messages.last().text, msg::kNoUniqueStatements);
-    // Small-model tables: updates refused, inserts only in a load run.
+    // Small-model tables: a select of a pool not filled fails, of an empty
+    // one finds no rows; updates refused, inserts only in a load run.
+    ASSERT_EQ(host.save("select SMLNOMR, SMLKODO from SML", kSelect), 0);
+    int32_t last = 0;
+    EXPECT_TRUE(host.rows(kSelect, 2, &last).empty());
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(messages.last().text, formatted(msg::kRunFailed, "select SMLNOMR, SMLKODO from SML"));
     ASSERT_EQ(_InitPull(header, 10), 0);
+    EXPECT_TRUE(host.rows(kSelect, 2, &last).empty());
+    EXPECT_EQ(last, 1);
     ASSERT_EQ(host.save("update SML set SMLKODO=?", kUpdate), 0);
     EXPECT_EQ(host.exec(kUpdate), 0);
     EXPECT_EQ(messages.last().text, msg::kUpdateSmallModel);
