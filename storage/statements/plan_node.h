@@ -70,6 +70,15 @@ struct PlanNode {
     std::vector<ResidualValue> residualValues;
     std::vector<uint8_t> block;               // the range's block buffer
     std::optional<pages::BlockRangeCursor> range;  // the words of the key's range
+    // A range found by one look-up of its key: a first block of a few
+    // words from the key's place, read while they begin with the key (an
+    // inner level of a join by a unique key finds one). When the range goes
+    // on past that block, its end is looked up and the rest read as an
+    // exact range. prefix is empty once the range is exact.
+    std::string prefix;
+    uint32_t nextWord = 0;         // number of the next word to read
+    bool firstBlockRead = false;
+    int64_t wordCount = -1;        // the words of the index read, once a run; -1 not yet
     // Model "S": the key slot whose words the range reads (the index, or
     // slot 0 for a scan), the candidate's word of it, and the candidate's
     // record word (slot 0) once it is known.
@@ -80,6 +89,7 @@ struct PlanNode {
     int32_t nextRecord = 0;                   // scan: next record
     int32_t lastRecord = -1;                  // scan: last record
     int32_t currentRecord = -1;
+    const uint8_t *record = nullptr;          // model "L": the candidate's record, taken once
     bool exhausted = false;
 };
 

@@ -32,6 +32,8 @@ namespace {
 // most words one block read asks for: the buffer's room is the limit.
 constexpr uint16_t kBlockBytes = 32000;
 constexpr uint32_t kBlockWords = kBlockBytes;
+// Words of the first block of a range found by one look-up of its key.
+constexpr uint32_t kFirstBlockWords = 4;
 
 // Results of a level's next candidate besides a record number.
 constexpr int32_t kLevelExhausted = -1;
@@ -70,13 +72,14 @@ void packRecordNumber(int32_t r, uint8_t *packed) {
     for (int b = 0; b < 4; ++b) packed[b] = static_cast<uint8_t>(n >> (8 * b));
 }
 
-// A field's value in record r as text (kValueSlotSize bytes at most).
-bool fieldValueText(const EngineState &state, const Table &table, int32_t field, int32_t r, char *out) {
+// A field's value in record r (at record, a model "L" record) as text
+// (kValueSlotSize bytes at most).
+bool fieldValueText(const EngineState &state, const Table &table, int32_t field, int32_t r, const uint8_t *record,
+                    char *out) {
     if (field == kRecordNumberField) {
         std::snprintf(out, kValueSlotSize, "%ld", static_cast<long>(r));
         return true;
     }
-    const uint8_t *record = tableRecord(table, r);
     if (!record) return false;
     char text[kValueTextSize];
     CodecScope scope(nullptr, state.poolFiles[table.pool], table.charcCount);
@@ -87,7 +90,10 @@ bool fieldValueText(const EngineState &state, const Table &table, int32_t field,
 
 class SelectRun {
 public:
-    SelectRun(EngineState &state, StatementStore &store, StmtDesc &desc) : state_(state), store_(store), desc_(desc) {}
+    // wholeRanges: every key range is looked up whole (its end too), so
+    // that a key without words is known when its level starts.
+    SelectRun(EngineState &state, StatementStore &store, StmtDesc &desc, bool wholeRanges = false)
+        : state_(state), store_(store), desc_(desc), wholeRanges_(wholeRanges) {}
 
     // Starts level i: its key range or scan and its residual values.
     void startLevel(int32_t i) {
@@ -97,6 +103,7 @@ public:
         node.exhausted = false;
         node.currentRecord = -1;
         node.range.reset();
+        node.prefix.clear();
         node.haveRecordWord = false;
         node.residualValues.assign(node.residuals.size(), ResidualValue{});
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
@@ -132,7 +139,7 @@ public:
             // A scan of a model "S" table reads its record words.
             if (!small) return;
             node.readSlot = 0;
-            startRange(node, 1, static_cast<uint32_t>(table.recordCount));
+            startRange(node, 1, static_cast<uint32_t>(table.recordCount), kBlockWords);
             return;
         }
         std::string key;
@@ -158,13 +165,45 @@ public:
         }
         uint32_t first = 0;
         uint32_t last = 0;
-        if (key.size() >= static_cast<std::size_t>(kDispatcherTextSize) ||
-            prefixRange(state_, pageSetOf(table, node.index), key.c_str(), first, last) != Result::Found || first == 0 ||
-            last < first) {
+        const int32_t pageSet = pageSetOf(table, node.index);
+        if (key.size() >= static_cast<std::size_t>(kDispatcherTextSize)) {
             node.exhausted = true;
             return;
         }
-        startRange(node, first, last);
+        if (!key.empty() && !countsAtOnce(i) && !wholeRanges_) {
+            // One look-up: the key's place, from which the words are read
+            // while they begin with it.
+            if (node.wordCount < 0) {
+                if (prefixRange(state_, pageSet, "", first, last) != Result::Found) {
+                    node.exhausted = true;
+                    return;
+                }
+                node.wordCount = last;
+            }
+            const Result found = tableDispatch(state_, pageSet, pages::kOpFind, key.c_str());
+            first = tableResult().number;
+            if ((found != Result::Absent && found != Result::Found) || first == 0 || first > node.wordCount) {
+                node.exhausted = true;
+                return;
+            }
+            node.prefix = key;
+            node.nextWord = first;
+            node.firstBlockRead = false;
+            startRange(node, first, static_cast<uint32_t>(node.wordCount), kFirstBlockWords);
+            return;
+        }
+        if (prefixRange(state_, pageSet, key.c_str(), first, last) != Result::Found || first == 0 || last < first) {
+            node.exhausted = true;
+            return;
+        }
+        startRange(node, first, last, kBlockWords);
+    }
+
+    // Whether level i is the last level of a count-only select that counts
+    // its range at once (nothing else is tested there).
+    bool countsAtOnce(int32_t i) const {
+        const PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        return desc_.countOnly && i == desc_.tableCount - 1 && node.index >= 0 && node.residuals.empty();
     }
 
     // The words of a level's range not yet read (a count-only select counts
@@ -187,6 +226,7 @@ public:
                 }
                 const int32_t r = node.nextRecord++;
                 node.currentRecord = r;
+                node.record = small ? nullptr : tableRecord(table, r);
                 if (small) {
                     // The one record a key code names: its record word.
                     if (!smallRecordWord(state_, store_, table, r, node.recordWord)) continue;
@@ -201,14 +241,34 @@ public:
                     node.exhausted = true;
                     continue;
                 }
+                if (!node.prefix.empty() && node.firstBlockRead) {
+                    // The range goes on past its first block: its end is
+                    // looked up, and the rest read in full blocks.
+                    uint32_t first = 0;
+                    uint32_t last = 0;
+                    if (prefixRange(state_, pageSetOf(table, node.readSlot), node.prefix.c_str(), first, last) !=
+                            Result::Found ||
+                        last < node.nextWord) {
+                        node.exhausted = true;
+                        continue;
+                    }
+                    node.prefix.clear();
+                    startRange(node, node.nextWord, last, kBlockWords);
+                }
                 if (!readRangeBlock(state_, pageSetOf(table, node.readSlot), *node.range)) {
                     ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
                     node.exhausted = true;
                     return kLevelFailed;
                 }
+                node.firstBlockRead = true;
                 continue;
             }
             const char *word = node.range->take();
+            ++node.nextWord;
+            if (!node.prefix.empty() && std::strncmp(word, node.prefix.data(), node.prefix.size()) != 0) {
+                node.exhausted = true;
+                continue;
+            }
             const std::size_t length = std::strlen(word);
             const int32_t width = small ? table.recordNumberWidth : kRecordNumberCharacters;
             if (length < static_cast<std::size_t>(width)) continue;
@@ -216,6 +276,7 @@ public:
             // A word naming no record of the table is passed over.
             if (r >= table.recordCount) continue;
             node.currentRecord = r;
+            node.record = small ? nullptr : tableRecord(table, r);
             if (small) {
                 node.word.assign(word, length);
                 if (node.readSlot == 0) {
@@ -231,7 +292,7 @@ public:
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const Table &table = *desc_.tables[i];
         const bool small = !isModelL(state_, table);
-        const uint8_t *record = small ? nullptr : tableRecord(table, r);
+        const uint8_t *record = node.record;
         if (!small && !record) return false;
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
@@ -304,9 +365,9 @@ private:
     // Bits of one base-32 character.
     static constexpr int32_t kBitsPerCharacter = 5;
 
-    void startRange(PlanNode &node, uint32_t first, uint32_t last) {
+    void startRange(PlanNode &node, uint32_t first, uint32_t last, uint32_t blockWords) {
         if (node.block.empty()) node.block.assign(2u + kBlockBytes, 0);
-        node.range.emplace(node.block.data(), kBlockBytes, kBlockWords);
+        node.range.emplace(node.block.data(), kBlockBytes, blockWords);
         node.range->start(first, last);
     }
 
@@ -332,9 +393,10 @@ private:
     // at most).
     bool valueText(int32_t i, int32_t r, int32_t field, char *out) {
         const Table &table = *desc_.tables[i];
-        if (isModelL(state_, table) || field == kRecordNumberField) return fieldValueText(state_, table, field, r, out);
-        CodePlace place;
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        if (isModelL(state_, table) || field == kRecordNumberField)
+            return fieldValueText(state_, table, field, r, node.record, out);
+        CodePlace place;
         const char *code = smallCode(node, table, field, place);
         return code && smallFieldText(state_, table, field, code, place.width, out);
     }
@@ -342,6 +404,7 @@ private:
     EngineState &state_;
     StatementStore &store_;
     StmtDesc &desc_;
+    bool wholeRanges_;
 };
 
 // Copies the input parameters into their value slots. False when one is
@@ -413,6 +476,7 @@ FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc,
     int32_t level = desc.level;
     if (level < 0) {
         if (!placeParameters(desc, inputs)) return FetchOutcome::Error;
+        for (PlanNode &node : desc.plan) node.wordCount = -1;
         desc.count = 0;
         level = 0;
         run.startLevel(0);
@@ -421,7 +485,7 @@ FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc,
     for (;;) {
         PlanNode &node = desc.plan[static_cast<std::size_t>(level)];
         // A count-only select counts a range that nothing else tests at once.
-        if (desc.countOnly && level == last && node.index >= 0 && node.residuals.empty() && !node.exhausted) {
+        if (run.countsAtOnce(level) && !node.exhausted) {
             desc.count += static_cast<int64_t>(run.rangeLeft(node));
             node.exhausted = true;
         }
@@ -558,7 +622,7 @@ RunOutcome runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, 
         records.push_back(r);
     } else {
         if (table.recordCount == 0) return RunOutcome::Done;
-        SelectRun run(state, store, desc);
+        SelectRun run(state, store, desc, true);
         run.startLevel(0);
         const PlanNode &node = desc.plan[0];
         if (node.index >= 0 && node.exhausted) return RunOutcome::RunFailed;

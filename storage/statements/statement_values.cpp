@@ -131,6 +131,15 @@ int32_t signedCode(const uint8_t *packed) {
 }
 
 void appendDigits(std::string &word, const uint8_t *packed, int32_t width) {
+    if (width > 0 && width * kDigitBits <= 64) {
+        // The digits' bits in one number.
+        uint64_t bits = 0;
+        const int32_t bytes = (width * kDigitBits + 7) / 8;
+        for (int32_t b = bytes - 1; b >= 0; --b) bits = (bits << 8) | packed[b];
+        for (int32_t k = width - 1; k >= 0; --k)
+            word += static_cast<char>(kDigitBase + ((bits >> (k * kDigitBits)) & 0x1F));
+        return;
+    }
     for (int32_t k = width - 1; k >= 0; --k) {
         uint32_t digit = 0;
         for (int32_t b = 0; b < kDigitBits; ++b) {
