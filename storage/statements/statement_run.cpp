@@ -173,15 +173,18 @@ public:
         if (!key.empty() && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
             // while they begin with it.
-            if (node.wordCount < 0) {
-                if (prefixRange(state_, pageSet, "", first, last) != Result::Found) {
+            const Result found = tableDispatch(state_, pageSet, pages::kOpFind, key.c_str());
+            first = tableResult().number;
+            // The words of the index (known once a run, asked again when the
+            // place lies beyond them: words may have come since).
+            uint32_t one = 0;
+            if ((found == Result::Found || found == Result::Absent) && first > node.wordCount) {
+                if (prefixRange(state_, pageSet, "", one, last) != Result::Found) {
                     node.exhausted = true;
                     return;
                 }
                 node.wordCount = last;
             }
-            const Result found = tableDispatch(state_, pageSet, pages::kOpFind, key.c_str());
-            first = tableResult().number;
             if ((found != Result::Absent && found != Result::Found) || first == 0 || first > node.wordCount) {
                 node.exhausted = true;
                 return;
@@ -237,13 +240,14 @@ public:
                 return r;
             }
             if (!node.range->hasText()) {
-                if (node.range->remaining() == 0) {
+                if (node.range->remaining() == 0 && node.prefix.empty()) {
                     node.exhausted = true;
                     continue;
                 }
-                if (!node.prefix.empty() && node.firstBlockRead) {
-                    // The range goes on past its first block: its end is
-                    // looked up, and the rest read in full blocks.
+                if (!node.prefix.empty() && (node.firstBlockRead || node.range->remaining() == 0)) {
+                    // The range goes on past its first block (or the words
+                    // known at the run's start): its end is looked up, and
+                    // the rest read in full blocks.
                     uint32_t first = 0;
                     uint32_t last = 0;
                     if (prefixRange(state_, pageSetOf(table, node.readSlot), node.prefix.c_str(), first, last) !=
