@@ -360,7 +360,13 @@ public:
         if (desc_.countOnly) return true;
         for (const FieldPosition &o : clause.outputs) {
             if (!outputs || !outputs[o.position].value) return false;
-            if (!valueText(i, r, o.field, outputs[o.position].value)) return false;
+            // A field the level publishes is decoded once.
+            const auto published = std::find_if(clause.publishes.begin(), clause.publishes.end(),
+                                                 [&](const FieldPosition &p) { return p.field == o.field; });
+            if (published != clause.publishes.end())
+                copyValue(outputs[o.position].value, desc_.slot(published->position));
+            else if (!valueText(i, r, o.field, outputs[o.position].value))
+                return false;
         }
         return true;
     }
