@@ -78,7 +78,6 @@ struct PlanNode {
     std::string prefix;
     uint32_t nextWord = 0;         // number of the next word to read
     bool firstBlockRead = false;
-    int64_t wordCount = -1;        // the words of the index read, once a run; -1 not yet
     // Model "S": the key slot whose words the range reads (the index, or
     // slot 0 for a scan), the candidate's word of it, and the candidate's
     // record word (slot 0) once it is known.

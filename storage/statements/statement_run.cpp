@@ -32,8 +32,10 @@ namespace {
 // most words one block read asks for: the buffer's room is the limit.
 constexpr uint16_t kBlockBytes = 32000;
 constexpr uint32_t kBlockWords = kBlockBytes;
-// Words of the first block of a range found by one look-up of its key.
+// Words of the first block of a range found by one look-up of its key,
+// and the end such a range is given until its end is looked up.
 constexpr uint32_t kFirstBlockWords = 4;
+constexpr uint32_t kUnknownEnd = UINT32_MAX - 1;
 
 // Results of a level's next candidate besides a record number.
 constexpr int32_t kLevelExhausted = -1;
@@ -175,24 +177,17 @@ public:
             // while they begin with it.
             const Result found = tableDispatch(state_, pageSet, pages::kOpFind, key.c_str());
             first = tableResult().number;
-            // The words of the index (known once a run, asked again when the
-            // place lies beyond them: words may have come since).
-            uint32_t one = 0;
-            if ((found == Result::Found || found == Result::Absent) && first > node.wordCount) {
-                if (prefixRange(state_, pageSet, "", one, last) != Result::Found) {
-                    node.exhausted = true;
-                    return;
-                }
-                node.wordCount = last;
-            }
-            if ((found != Result::Absent && found != Result::Found) || first == 0 || first > node.wordCount) {
+            if ((found != Result::Absent && found != Result::Found) || first == 0) {
                 node.exhausted = true;
                 return;
             }
+            // The range's end is not known: the first block reads up to
+            // four words from the key's place (a place past the last word
+            // is found when that block cannot be read).
             node.prefix = key;
             node.nextWord = first;
             node.firstBlockRead = false;
-            startRange(node, first, static_cast<uint32_t>(node.wordCount), kFirstBlockWords);
+            startRange(node, first, kUnknownEnd, kFirstBlockWords);
             return;
         }
         if (prefixRange(state_, pageSet, key.c_str(), first, last) != Result::Found || first == 0 || last < first) {
@@ -240,14 +235,13 @@ public:
                 return r;
             }
             if (!node.range->hasText()) {
-                if (node.range->remaining() == 0 && node.prefix.empty()) {
+                if (node.range->remaining() == 0) {
                     node.exhausted = true;
                     continue;
                 }
-                if (!node.prefix.empty() && (node.firstBlockRead || node.range->remaining() == 0)) {
-                    // The range goes on past its first block (or the words
-                    // known at the run's start): its end is looked up, and
-                    // the rest read in full blocks.
+                if (!node.prefix.empty() && node.firstBlockRead) {
+                    // The range goes on past its first block: its end is
+                    // looked up, and the rest read in full blocks.
                     uint32_t first = 0;
                     uint32_t last = 0;
                     if (prefixRange(state_, pageSetOf(table, node.readSlot), node.prefix.c_str(), first, last) !=
@@ -260,8 +254,11 @@ public:
                     startRange(node, node.nextWord, last, kBlockWords);
                 }
                 if (!readRangeBlock(state_, pageSetOf(table, node.readSlot), *node.range)) {
-                    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
                     node.exhausted = true;
+                    // A first block from a place past the last word: the
+                    // range is empty.
+                    if (!node.prefix.empty() && !node.firstBlockRead && beyondLastWord(table, node)) continue;
+                    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
                     return kLevelFailed;
                 }
                 node.firstBlockRead = true;
@@ -375,6 +372,15 @@ private:
     // Bits of one base-32 character.
     static constexpr int32_t kBitsPerCharacter = 5;
 
+    // Whether the place a level's range starts at lies past the last word
+    // of the index it reads (an index without pages has none).
+    bool beyondLastWord(const Table &table, const PlanNode &node) {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        const Result r = prefixRange(state_, pageSetOf(table, node.readSlot), "", first, last);
+        return r == Result::Absent || (r == Result::Found && node.nextWord > last);
+    }
+
     void startRange(PlanNode &node, uint32_t first, uint32_t last, uint32_t blockWords) {
         if (node.block.empty()) node.block.assign(2u + kBlockBytes, 0);
         node.range.emplace(node.block.data(), kBlockBytes, blockWords);
@@ -486,7 +492,6 @@ FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc,
     int32_t level = desc.level;
     if (level < 0) {
         if (!placeParameters(desc, inputs)) return FetchOutcome::Error;
-        for (PlanNode &node : desc.plan) node.wordCount = -1;
         desc.count = 0;
         level = 0;
         run.startLevel(0);
