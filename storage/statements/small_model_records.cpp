@@ -121,9 +121,11 @@ bool valuePlace(EngineState &state, const Table &table, int32_t field, int32_t e
     if (found != Result::Found && found != Result::Absent) return false;
     present = found == Result::Found;
     const PoolValueList &list = *state.poolValueLists[table.pool];
+    // An entry without values has the first number 0 (word numbers count
+    // from 1); every value text lies at its place 0.
     const auto first = static_cast<uint32_t>(list.firstNumbers[entry]);
     const uint32_t number = tableResult().number;
-    place = list.codeWidths[entry] == 0 && !present ? 0 : number >= first ? number - first : 0;
+    place = first != 0 && number >= first ? number - first : 0;
     return true;
 }
 

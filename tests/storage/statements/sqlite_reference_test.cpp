@@ -373,5 +373,30 @@ TEST_F(SmallModelReferenceTest, RowsOfAStagedLoadAgreeWithSqlite) {
     EXPECT_EQ(messages.count(), 0u);
 }
 
+// A value entry that holds one value has codes of no characters: value texts
+// below, at and above that value still compare as they should.
+TEST_F(SmallModelReferenceTest, AnEntryOfOneValueComparesByPlace) {
+    ASSERT_EQ(_StartLoadZUL(header, "10", "ORGP"), 1);
+    ASSERT_EQ(host.save("insert into ORG ( ORGKODO, ORGSUMM )", 0), 0);
+    for (const char *summ : {"1", "2", "3"}) ASSERT_EQ(host.insert(0, {"5", summ}), 1);
+    ASSERT_EQ(_EndLoadZUL(header), 1);
+    char progress[64] = "";
+    ASSERT_EQ(_LoadZULFFile(header, nullptr, 1, progress, 0), 1);
+    ASSERT_EQ(_ReadPull(header, 10, "ORGP"), 0);
+    struct Case {
+        const char *sign;
+        const char *value;
+        std::size_t rows;
+    };
+    for (const Case &c : {Case{"<", "6", 3}, Case{"<", "5", 0}, Case{"<", "4", 0}, Case{">", "4", 3}, Case{">", "5", 0},
+                          Case{">", "6", 0}, Case{"=", "5", 3}, Case{"=", "4", 0}, Case{"<>", "5", 0},
+                          Case{"<>", "6", 3}, Case{">=", "5", 3}, Case{"<=", "4", 0}}) {
+        ASSERT_EQ(host.save(std::string("select ORGNOMR, ORGSUMM from ORG where ORGKODO") + c.sign + "?", 5), 0);
+        host.input(0, c.value);
+        EXPECT_EQ(host.rows(5, 2).size(), c.rows) << c.sign << c.value;
+    }
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 }  // namespace
 }  // namespace zul::test
