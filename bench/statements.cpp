@@ -6,7 +6,10 @@
 //
 // ORG: NOMR (LONG 30, the row number), KODO (SHORT 10, NOMR mod 100) with
 // the indexes NOMR and KODOsNOMR; ADR: NOMR and TOWN (SHORT 16) with the
-// index NOMR.
+// index NOMR. The same rows go into the model "S" tables SRG (its record
+// number is NOMR; KODO through a value entry; its record words ordered by
+// KODO) and SDR (NOMR and TOWN, the index NOMR) by a load run and the staged
+// load, and the same selects run on them (beside the same SQLite figures).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -32,7 +35,7 @@ constexpr const char *kConfiguration =
     ".\n"
     ".\n"
     "data\\\n"
-    "1,0\n"
+    "1,1\n"
     "10\n"
     "10\n"
     "L\n"
@@ -43,6 +46,17 @@ constexpr const char *kConfiguration =
     "NOMR[100000],KODOsNOMR[100000]\n"
     "200,ADR\n"
     "NOMR,TOWN\n"
+    "NOMR[100000]\n"
+    "S\n"
+    "KODO\n"
+    ".\n"
+    "3\n"
+    "2\n"
+    "1,SRG,NOMR\n"
+    "KODO[100000]\n"
+    ".\n"
+    "2,SDR\n"
+    "NOMR,TOWN[100000]\n"
     "NOMR[100000]\n";
 
 constexpr int kGroups = 100;  // KODO values: rows / 100 rows each
@@ -53,7 +67,10 @@ int32_t rowCount() {
     return static_cast<int32_t>(n >= kGroups && n <= 1000000 ? n : 100000);
 }
 
-enum Slot { kInsertOrg, kInsertAdr, kKeyed, kRange, kJoin, kSlots };
+enum Slot {
+    kInsertOrg, kInsertAdr, kKeyed, kRange, kJoin,
+    kInsertSrg, kInsertSdr, kSmallKeyed, kSmallRange, kSmallJoin, kSlots
+};
 
 struct Engine {
     Engine() {
@@ -74,6 +91,11 @@ struct Engine {
         save("select ORGKODO from ORG where ORGNOMR=?", kKeyed);
         save("select ORGNOMR from ORG where ORGKODO=?", kRange);
         save("select ORGNOMR, ADRTOWN from ORG, ADR where ORGKODO=? AND ORGNOMR=ADRNOMR", kJoin);
+        save("insert into SRG ( SRGKODO )", kInsertSrg);
+        save("insert into SDR ( SDRNOMR, SDRTOWN )", kInsertSdr);
+        save("select SRGKODO from SRG where SRGNOMR=?", kSmallKeyed);
+        save("select SRGNOMR from SRG where SRGKODO=?", kSmallRange);
+        save("select SRGNOMR, SDRTOWN from SRG, SDR where SRGKODO=? AND SRGNOMR=SDRNOMR", kSmallJoin);
 
         sqlite3_open(":memory:", &db);
         sqlite3_exec(db,
@@ -136,6 +158,7 @@ struct Engine {
     ZulParam outputs[4] = {};
     int32_t rows = 0;
     bool filled = false;
+    bool smallFilled = false;
 
     sqlite3 *db = nullptr;
     sqlite3_stmt *sqlInsertOrg = nullptr;
@@ -201,10 +224,37 @@ void BM_SqliteInsert(benchmark::State &state) {
     perRow(state, 2LL * e.rows, elapsed);
 }
 
+// The model "S" tables filled by a load run of the same rows and the
+// staged load, and read back.
+void BM_ZulSmallLoad(benchmark::State &state) {
+    Engine &e = engine();
+    std::chrono::steady_clock::duration elapsed{};
+    for (auto _ : state) {
+        _FreePull(e.header, 10);
+        const auto begin = std::chrono::steady_clock::now();
+        if (_StartLoadZUL(e.header, "10", "SRGP") != 1) state.SkipWithError("load refused");
+        for (int32_t r = 0; r < e.rows; ++r) {
+            e.setText(e.outputText[0].data(), r % kGroups);
+            if (_ZULexecSQL(1, e.header, 0, kInsertSrg) != 1) state.SkipWithError("insert refused");
+            e.setText(e.outputText[0].data(), r);
+            e.setText(e.outputText[1].data(), r % 5000);
+            if (_ZULexecSQL(1, e.header, 0, kInsertSdr) != 1) state.SkipWithError("insert refused");
+        }
+        char progress[64];
+        if (_EndLoadZUL(e.header) != 1 || _LoadZULFFile(e.header, nullptr, 1, progress, 0) != 1 ||
+            _ReadPull(e.header, 10, "SRGP") != 0)
+            state.SkipWithError("load failed");
+        elapsed = std::chrono::steady_clock::now() - begin;
+    }
+    e.smallFilled = true;
+    perRow(state, 2LL * e.rows, elapsed);
+}
+
 template <bool Zul>
 void selectBench(benchmark::State &state, int slot, sqlite3_stmt *Engine::*stmt, long values, int32_t expected) {
     Engine &e = engine();
-    if (!e.filled) {
+    const bool small = slot >= kInsertSrg;
+    if (!(small ? e.smallFilled : e.filled)) {
         state.SkipWithError("run the inserts first");
         return;
     }
@@ -229,6 +279,13 @@ void BM_ZulJoin(benchmark::State &s) { selectBench<true>(s, kJoin, nullptr, kGro
 void BM_SqliteJoin(benchmark::State &s) {
     selectBench<false>(s, 0, &Engine::sqlJoin, kGroups, engine().rows / kGroups);
 }
+void BM_ZulSmallKeyedSelect(benchmark::State &s) { selectBench<true>(s, kSmallKeyed, nullptr, engine().rows, 1); }
+void BM_ZulSmallRangeSelect(benchmark::State &s) {
+    selectBench<true>(s, kSmallRange, nullptr, kGroups, engine().rows / kGroups);
+}
+void BM_ZulSmallJoin(benchmark::State &s) {
+    selectBench<true>(s, kSmallJoin, nullptr, kGroups, engine().rows / kGroups);
+}
 
 BENCHMARK(BM_ZulInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -238,6 +295,10 @@ BENCHMARK(BM_ZulRangeSelect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteRangeSelect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZulJoin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteJoin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZulSmallLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZulSmallKeyedSelect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZulSmallRangeSelect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZulSmallJoin)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,11 @@
    the table layer on a header of its own from "statement_zul_arx.ini" (in
    the current folder), fills pool 0 with enterprises and their addresses
    through inserts, selects them with a join in the order of an index,
-   updates one row through a cursor, prints the rows, and stops.
+   updates one row through a cursor, prints the rows; then it fills the
+   small-model table SML of pool 10 by a load run (inserts, then the staged
+   load into the pool file "data/SMLP", read back), selects its rows of one
+   branch (in the order of its record words: branch, then town), prints
+   them, and stops.
 
    Usage: statement_host */
 #include <stdint.h>
@@ -108,6 +112,30 @@ int main(void) {
 
     set_text(input_text[0], "3");
     print_rows("branch 3 after the update:");
+
+    /* The small-model table: its records are written by a load run and
+       built into the pool file by the staged load. */
+    {
+        static const char *const sml[][2] = {{"3", "77"}, {"5", "50"}, {"3", "23"}};
+        char progress[64];
+        int32_t r;
+        failed |= _StartLoadZUL(header, "10", "SMLP") != 1;
+        failed |= save("insert into SML ( SMLKODO, SMLTOWN )", INSERT_ORG);
+        for (i = 0; i < 3; ++i) failed |= insert2(INSERT_ORG, sml[i][0], sml[i][1]) != 1;
+        failed |= _EndLoadZUL(header) != 1;
+        failed |= _LoadZULFFile(header, NULL, 1, progress, 0) != 1;
+        failed |= _ReadPull(header, 10, "SMLP") != 0;
+        failed |= save("select SMLNOMR, SMLKODO, SMLTOWN from SML where SMLKODO=?", SELECT);
+        set_text(input_text[0], "3");
+        printf("small-model branch 3:\n");
+        r = _ZULGetData(0, 0, NULL, 0, 0, ZUL_FETCH_STEP, header, 0, SELECT);
+        while (r == 3) {
+            printf("  record %s  branch %s  town %s\n", output_text[0], output_text[1], output_text[2]);
+            r = _ZULGetData(1, 0, NULL, 0, 0, ZUL_FETCH_STEP, header, 0, SELECT);
+        }
+        failed |= r != 1;
+        _FreePull(header, 10);
+    }
 
     _ENDzul(header);
     printf("%s, %d message(s)\n", failed ? "failed" : "done", messages);

@@ -45,12 +45,18 @@ struct FieldPosition {
 };
 
 // The value a residual condition compares with, made when its level
-// starts: the stored code, or the text for a CHARC field.
+// starts: the stored code, or the text for a CHARC field. A field of a
+// model "S" table's value entry compares ranks instead: twice a record's
+// value index, against twice the index of a value text the value
+// dictionary holds, or twice its place less one for a text it lacks (so
+// that it stands between the values around it).
 struct ResidualValue {
     bool valid = false;   // false: the value is none of the field's, no record matches
     int32_t code = 0;
     std::vector<uint8_t> packed;
     std::string text;
+    bool ranked = false;
+    int64_t rank = 0;
 };
 
 struct PlanNode {
@@ -64,9 +70,25 @@ struct PlanNode {
     std::vector<ResidualValue> residualValues;
     std::vector<uint8_t> block;               // the range's block buffer
     std::optional<pages::BlockRangeCursor> range;  // the words of the key's range
+    // A range found by one look-up of its key: a first block of a few
+    // words from the key's place, read while they begin with the key (an
+    // inner level of a join by a unique key finds one). When the range goes
+    // on past that block, its end is looked up and the rest read as an
+    // exact range. prefix is empty once the range is exact.
+    std::string prefix;
+    uint32_t nextWord = 0;         // number of the next word to read
+    bool firstBlockRead = false;
+    // Model "S": the key slot whose words the range reads (the index, or
+    // slot 0 for a scan), the candidate's word of it, and the candidate's
+    // record word (slot 0) once it is known.
+    int32_t readSlot = -1;
+    std::string word;
+    std::string recordWord;
+    bool haveRecordWord = false;
     int32_t nextRecord = 0;                   // scan: next record
     int32_t lastRecord = -1;                  // scan: last record
     int32_t currentRecord = -1;
+    const uint8_t *record = nullptr;          // model "L": the candidate's record, taken once
     bool exhausted = false;
 };
 

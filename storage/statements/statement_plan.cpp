@@ -35,12 +35,6 @@ bool named(const std::vector<int32_t> &list, int32_t field) {
     return std::find(list.begin(), list.end(), field) != list.end();
 }
 
-// The first key slot a plan may read: a model "S" table's slot 0 holds its
-// records, not an index.
-int32_t firstIndex(const EngineState &state, const Table &table) {
-    return state.poolModel[table.pool] == PoolModel::S ? 1 : 0;
-}
-
 }  // namespace
 
 std::string keyMarks(const KeySlot &key) {
@@ -59,7 +53,7 @@ std::string keyMarks(const KeySlot &key) {
 
 bool keyHasRecordNumbers(const KeySlot &key) { return keyMarks(key).find(kDataMark) == std::string::npos; }
 
-bool buildPlan(EngineState &state, StmtDesc &desc) {
+bool buildPlan(EngineState &, StmtDesc &desc) {
     desc.plan.assign(desc.tableCount, PlanNode{});
     for (int32_t i = 0; i < desc.tableCount; ++i) {
         const TableClause &clause = desc.clauses[static_cast<std::size_t>(i)];
@@ -68,7 +62,7 @@ bool buildPlan(EngineState &state, StmtDesc &desc) {
 
         int32_t best = -1;
         int32_t bestScore = 0;
-        for (int32_t k = firstIndex(state, table); k < table.keyCount; ++k) {
+        for (int32_t k = 0; k < table.keyCount; ++k) {
             const KeySlot &key = table.keys[k];
             if (!keyHasRecordNumbers(key)) continue;
             const std::vector<int32_t> fields = keyFieldNumbers(key);

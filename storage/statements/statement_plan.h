@@ -7,7 +7,10 @@
 // numbers, so it can find no record and plans never choose it). An index
 // word is every field's stored code in base 32, as many characters as the
 // field's width in the index, followed by the record number in 4
-// characters unless the spec has a "d" field.
+// characters unless the spec has a "d" field. A model "S" table's words
+// end in its record-number width instead, and its slot 0, the record words
+// (every field of its field line, no marks), is an index like the others
+// (see small_model_records.h).
 //
 // Choice: each index scores 30 for every leading spec field that has a
 // condition plus 1 for every sort field the order-by list names; the best

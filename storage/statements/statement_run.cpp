@@ -12,6 +12,7 @@
 #include "storage/base/limits.h"
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
+#include "storage/statements/small_model_records.h"
 #include "storage/statements/staged_loader.h"
 #include "storage/pages/dictionary_request.h"
 #include "storage/statements/statement_plan.h"
@@ -31,6 +32,10 @@ namespace {
 // most words one block read asks for: the buffer's room is the limit.
 constexpr uint16_t kBlockBytes = 32000;
 constexpr uint32_t kBlockWords = kBlockBytes;
+// Words of the first block of a range found by one look-up of its key,
+// and the end such a range is given until its end is looked up.
+constexpr uint32_t kFirstBlockWords = 4;
+constexpr uint32_t kUnknownEnd = UINT32_MAX - 1;
 
 // Results of a level's next candidate besides a record number.
 constexpr int32_t kLevelExhausted = -1;
@@ -69,13 +74,14 @@ void packRecordNumber(int32_t r, uint8_t *packed) {
     for (int b = 0; b < 4; ++b) packed[b] = static_cast<uint8_t>(n >> (8 * b));
 }
 
-// A field's value in record r as text (kValueSlotSize bytes at most).
-bool fieldValueText(const EngineState &state, const Table &table, int32_t field, int32_t r, char *out) {
+// A field's value in record r (at record, a model "L" record) as text
+// (kValueSlotSize bytes at most).
+bool fieldValueText(const EngineState &state, const Table &table, int32_t field, int32_t r, const uint8_t *record,
+                    char *out) {
     if (field == kRecordNumberField) {
         std::snprintf(out, kValueSlotSize, "%ld", static_cast<long>(r));
         return true;
     }
-    const uint8_t *record = tableRecord(table, r);
     if (!record) return false;
     char text[kValueTextSize];
     CodecScope scope(nullptr, state.poolFiles[table.pool], table.charcCount);
@@ -86,15 +92,21 @@ bool fieldValueText(const EngineState &state, const Table &table, int32_t field,
 
 class SelectRun {
 public:
-    SelectRun(EngineState &state, StmtDesc &desc) : state_(state), desc_(desc) {}
+    // wholeRanges: every key range is looked up whole (its end too), so
+    // that a key without words is known when its level starts.
+    SelectRun(EngineState &state, StatementStore &store, StmtDesc &desc, bool wholeRanges = false)
+        : state_(state), store_(store), desc_(desc), wholeRanges_(wholeRanges) {}
 
     // Starts level i: its key range or scan and its residual values.
     void startLevel(int32_t i) {
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const Table &table = *desc_.tables[i];
+        const bool small = !isModelL(state_, table);
         node.exhausted = false;
         node.currentRecord = -1;
         node.range.reset();
+        node.prefix.clear();
+        node.haveRecordWord = false;
         node.residualValues.assign(node.residuals.size(), ResidualValue{});
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
@@ -109,11 +121,14 @@ public:
             } else if (table.fields[cond.field]->kind == FieldKind::Charc) {
                 v.valid = true;
                 v.text = withoutTrailingBlanks(text);
+            } else if (small) {
+                smallComparisonValue(state_, table, cond.field, text, v);
             } else {
                 v.valid = codeFromText(*table.fields[cond.field], text, v.packed.data());
                 v.code = signedCode(v.packed.data());
             }
         }
+        node.readSlot = node.index;
         if (node.index < 0) {
             node.nextRecord = 0;
             node.lastRecord = table.recordCount - 1;
@@ -121,17 +136,30 @@ public:
                 const int32_t r = recordNumberOf(desc_.slot(node.recordNumberSlot));
                 node.nextRecord = r;
                 node.lastRecord = r >= 0 && r < table.recordCount ? r : -1;
+                return;
             }
+            // A scan of a model "S" table reads its record words.
+            if (!small) return;
+            node.readSlot = 0;
+            startRange(node, 1, static_cast<uint32_t>(table.recordCount), kBlockWords);
             return;
         }
         std::string key;
+        const KeySlot &slot = table.keys[node.index];
         for (const FieldPosition &k : node.keyFields) {
-            uint8_t packed[kCodecSlotSize] = {};
-            const KeySlot &slot = table.keys[node.index];
             int32_t width = 0;
             for (int32_t f = 0; slot.fieldIndexes[f]; ++f)
                 if (slot.fieldIndexes[f] - 1 == k.field) width = slot.fieldWidths[f];
-            if (!codeFromText(*table.fields[k.field], desc_.slot(k.position), packed)) {
+            const char *text = desc_.slot(k.position);
+            if (small) {
+                if (!smallKeyCode(state_, table, k.field, width, text, key)) {
+                    node.exhausted = true;
+                    return;
+                }
+                continue;
+            }
+            uint8_t packed[kCodecSlotSize] = {};
+            if (!codeFromText(*table.fields[k.field], text, packed)) {
                 node.exhausted = true;
                 return;
             }
@@ -139,15 +167,41 @@ public:
         }
         uint32_t first = 0;
         uint32_t last = 0;
-        if (key.size() >= static_cast<std::size_t>(kDispatcherTextSize) ||
-            prefixRange(state_, pageSetOf(table, node.index), key.c_str(), first, last) != Result::Found || first == 0 ||
-            last < first) {
+        const int32_t pageSet = pageSetOf(table, node.index);
+        if (key.size() >= static_cast<std::size_t>(kDispatcherTextSize)) {
             node.exhausted = true;
             return;
         }
-        if (node.block.empty()) node.block.assign(2u + kBlockBytes, 0);
-        node.range.emplace(node.block.data(), kBlockBytes, kBlockWords);
-        node.range->start(first, last);
+        if (!key.empty() && !countsAtOnce(i) && !wholeRanges_) {
+            // One look-up: the key's place, from which the words are read
+            // while they begin with it.
+            const Result found = tableDispatch(state_, pageSet, pages::kOpFind, key.c_str());
+            first = tableResult().number;
+            if ((found != Result::Absent && found != Result::Found) || first == 0) {
+                node.exhausted = true;
+                return;
+            }
+            // The range's end is not known: the first block reads up to
+            // four words from the key's place (a place past the last word
+            // is found when that block cannot be read).
+            node.prefix = key;
+            node.nextWord = first;
+            node.firstBlockRead = false;
+            startRange(node, first, kUnknownEnd, kFirstBlockWords);
+            return;
+        }
+        if (prefixRange(state_, pageSet, key.c_str(), first, last) != Result::Found || first == 0 || last < first) {
+            node.exhausted = true;
+            return;
+        }
+        startRange(node, first, last, kBlockWords);
+    }
+
+    // Whether level i is the last level of a count-only select that counts
+    // its range at once (nothing else is tested there).
+    bool countsAtOnce(int32_t i) const {
+        const PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        return desc_.countOnly && i == desc_.tableCount - 1 && node.index >= 0 && node.residuals.empty();
     }
 
     // The words of a level's range not yet read (a count-only select counts
@@ -158,35 +212,79 @@ public:
     int32_t nextCandidate(int32_t i) {
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const Table &table = *desc_.tables[i];
+        const bool small = !isModelL(state_, table);
         for (;;) {
             if (node.exhausted) return kLevelExhausted;
             if (dbe::pumpMessages()) return kLevelStopped;
-            if (node.index < 0) {
+            node.haveRecordWord = false;
+            if (!node.range) {
                 if (node.nextRecord < 0 || node.nextRecord > node.lastRecord) {
                     node.exhausted = true;
                     continue;
                 }
-                return node.nextRecord++;
+                const int32_t r = node.nextRecord++;
+                node.currentRecord = r;
+                node.record = small ? nullptr : tableRecord(table, r);
+                if (small) {
+                    // The one record a key code names: its record word.
+                    if (!smallRecordWord(state_, store_, table, r, node.recordWord)) continue;
+                    node.readSlot = 0;
+                    node.word = node.recordWord;
+                    node.haveRecordWord = true;
+                }
+                return r;
             }
             if (!node.range->hasText()) {
                 if (node.range->remaining() == 0) {
                     node.exhausted = true;
                     continue;
                 }
-                if (!readRangeBlock(state_, pageSetOf(table, node.index), *node.range)) {
-                    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
+                if (!node.prefix.empty() && node.firstBlockRead) {
+                    // The range goes on past its first block: its end is
+                    // looked up, and the rest read in full blocks.
+                    uint32_t first = 0;
+                    uint32_t last = 0;
+                    if (prefixRange(state_, pageSetOf(table, node.readSlot), node.prefix.c_str(), first, last) !=
+                            Result::Found ||
+                        last < node.nextWord) {
+                        node.exhausted = true;
+                        continue;
+                    }
+                    node.prefix.clear();
+                    startRange(node, node.nextWord, last, kBlockWords);
+                }
+                if (!readRangeBlock(state_, pageSetOf(table, node.readSlot), *node.range)) {
                     node.exhausted = true;
+                    // A first block from a place past the last word: the
+                    // range is empty.
+                    if (!node.prefix.empty() && !node.firstBlockRead && beyondLastWord(table, node)) continue;
+                    ErrorBox(msg::kRestoreBlock, msg::kRestoreBlockCaption);
                     return kLevelFailed;
                 }
+                node.firstBlockRead = true;
                 continue;
             }
             const char *word = node.range->take();
+            ++node.nextWord;
+            if (!node.prefix.empty() && std::strncmp(word, node.prefix.data(), node.prefix.size()) != 0) {
+                node.exhausted = true;
+                continue;
+            }
             const std::size_t length = std::strlen(word);
-            if (length < static_cast<std::size_t>(kRecordNumberCharacters)) continue;
-            const auto r = static_cast<int32_t>(readDigits(word + length - kRecordNumberCharacters,
-                                                           kRecordNumberCharacters));
+            const int32_t width = small ? table.recordNumberWidth : kRecordNumberCharacters;
+            if (length < static_cast<std::size_t>(width)) continue;
+            const auto r = static_cast<int32_t>(readDigits(word + length - width, width));
             // A word naming no record of the table is passed over.
             if (r >= table.recordCount) continue;
+            node.currentRecord = r;
+            node.record = small ? nullptr : tableRecord(table, r);
+            if (small) {
+                node.word.assign(word, length);
+                if (node.readSlot == 0) {
+                    node.recordWord = node.word;
+                    node.haveRecordWord = true;
+                }
+            }
             return r;
         }
     }
@@ -194,8 +292,9 @@ public:
     bool passes(int32_t i, int32_t r) {
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const Table &table = *desc_.tables[i];
-        const uint8_t *record = tableRecord(table, r);
-        if (!record) return false;
+        const bool small = !isModelL(state_, table);
+        const uint8_t *record = node.record;
+        if (!small && !record) return false;
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
             const ResidualValue &v = node.residualValues[c];
@@ -207,16 +306,29 @@ public:
                 const TableField &field = *table.fields[cond.field];
                 if (field.kind == FieldKind::Charc) {
                     char text[kValueSlotSize];
-                    if (!fieldValueText(state_, table, cond.field, r, text)) return false;
+                    if (!valueText(i, r, cond.field, text)) return false;
                     const int d = std::strcmp(withoutTrailingBlanks(text).c_str(), v.text.c_str());
                     cmp = d < 0 ? -1 : d > 0 ? 1 : 0;
                 } else {
                     uint8_t packed[kCodecSlotSize] = {};
-                    loadFieldCode(record, field, packed);
-                    const bool wide = field.firstWidth > 32;
-                    if (wide && (cond.sign == Comparison::Equal || cond.sign == Comparison::NotEqual)) {
-                        cmp = std::memcmp(packed, v.packed.data(), kPackedFormSize) == 0 ? 0 : 1;
+                    int32_t bits = field.firstWidth;
+                    if (small) {
+                        CodePlace place;
+                        const char *code = smallCode(node, table, cond.field, place);
+                        if (!code) return false;
+                        if (v.ranked) {
+                            const int64_t rank = storedRank(readDigits(code, place.width));
+                            cmp = rank < v.rank ? -1 : rank > v.rank ? 1 : 0;
+                        }
+                        packedFromDigits(code, place.width, packed);
+                        bits = place.width * kBitsPerCharacter;
                     } else {
+                        loadFieldCode(record, field, packed);
+                    }
+                    const bool wide = bits > 32;
+                    if (!v.ranked && wide && (cond.sign == Comparison::Equal || cond.sign == Comparison::NotEqual)) {
+                        cmp = std::memcmp(packed, v.packed.data(), kPackedFormSize) == 0 ? 0 : 1;
+                    } else if (!v.ranked) {
                         const int32_t code = signedCode(packed);
                         cmp = code < v.code ? -1 : code > v.code ? 1 : 0;
                     }
@@ -240,20 +352,75 @@ public:
     // columns into the output descriptors.
     bool deliver(int32_t i, int32_t r, const ZulParam *outputs) {
         const TableClause &clause = desc_.clauses[static_cast<std::size_t>(i)];
-        const Table &table = *desc_.tables[i];
         for (const FieldPosition &p : clause.publishes)
-            if (!fieldValueText(state_, table, p.field, r, desc_.slot(p.position))) return false;
+            if (!valueText(i, r, p.field, desc_.slot(p.position))) return false;
         if (desc_.countOnly) return true;
         for (const FieldPosition &o : clause.outputs) {
             if (!outputs || !outputs[o.position].value) return false;
-            if (!fieldValueText(state_, table, o.field, r, outputs[o.position].value)) return false;
+            // A field the level publishes is decoded once.
+            const auto published = std::find_if(clause.publishes.begin(), clause.publishes.end(),
+                                                 [&](const FieldPosition &p) { return p.field == o.field; });
+            if (published != clause.publishes.end())
+                copyValue(outputs[o.position].value, desc_.slot(published->position));
+            else if (!valueText(i, r, o.field, outputs[o.position].value))
+                return false;
         }
         return true;
     }
 
 private:
+    // Bits of one base-32 character.
+    static constexpr int32_t kBitsPerCharacter = 5;
+
+    // Whether the place a level's range starts at lies past the last word
+    // of the index it reads (an index without pages has none).
+    bool beyondLastWord(const Table &table, const PlanNode &node) {
+        uint32_t first = 0;
+        uint32_t last = 0;
+        const Result r = prefixRange(state_, pageSetOf(table, node.readSlot), "", first, last);
+        return r == Result::Absent || (r == Result::Found && node.nextWord > last);
+    }
+
+    void startRange(PlanNode &node, uint32_t first, uint32_t last, uint32_t blockWords) {
+        if (node.block.empty()) node.block.assign(2u + kBlockBytes, 0);
+        node.range.emplace(node.block.data(), kBlockBytes, blockWords);
+        node.range->start(first, last);
+    }
+
+    // The code of a field in the candidate of a model "S" level: from the
+    // word of the slot the level reads when that holds it, else from the
+    // record's word (found by its number at the first need). Null when the
+    // record has no word.
+    const char *smallCode(PlanNode &node, const Table &table, int32_t field, CodePlace &place) {
+        const std::string *word = &node.word;
+        if (!codePlace(table, node.readSlot, field, place)) {
+            if (!node.haveRecordWord) {
+                if (!smallRecordWord(state_, store_, table, node.currentRecord, node.recordWord)) return nullptr;
+                node.haveRecordWord = true;
+            }
+            word = &node.recordWord;
+            if (!codePlace(table, 0, field, place)) return nullptr;
+        }
+        if (static_cast<std::size_t>(place.offset + place.width) > word->size()) return nullptr;
+        return word->data() + place.offset;
+    }
+
+    // A field's value in record r of level i as text (kValueSlotSize bytes
+    // at most).
+    bool valueText(int32_t i, int32_t r, int32_t field, char *out) {
+        const Table &table = *desc_.tables[i];
+        PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        if (isModelL(state_, table) || field == kRecordNumberField)
+            return fieldValueText(state_, table, field, r, node.record, out);
+        CodePlace place;
+        const char *code = smallCode(node, table, field, place);
+        return code && smallFieldText(state_, table, field, code, place.width, out);
+    }
+
     EngineState &state_;
+    StatementStore &store_;
     StmtDesc &desc_;
+    bool wholeRanges_;
 };
 
 // Copies the input parameters into their value slots. False when one is
@@ -320,8 +487,8 @@ FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc,
     if (desc.kind != StatementKind::Select || desc.tableCount == 0) return FetchOutcome::Error;
     if (desc.finished) return FetchOutcome::NoMore;
     for (int32_t i = 0; i < desc.tableCount; ++i)
-        if (!isModelL(state, *desc.tables[i]) || state.poolEmpty[desc.tables[i]->pool]) return FetchOutcome::Error;
-    SelectRun run(state, desc);
+        if (state.poolEmpty[desc.tables[i]->pool]) return FetchOutcome::Error;
+    SelectRun run(state, store, desc);
     int32_t level = desc.level;
     if (level < 0) {
         if (!placeParameters(desc, inputs)) return FetchOutcome::Error;
@@ -333,7 +500,7 @@ FetchOutcome fetchRow(EngineState &state, StatementStore &store, StmtDesc &desc,
     for (;;) {
         PlanNode &node = desc.plan[static_cast<std::size_t>(level)];
         // A count-only select counts a range that nothing else tests at once.
-        if (desc.countOnly && level == last && node.index >= 0 && node.residuals.empty() && !node.exhausted) {
+        if (run.countsAtOnce(level) && !node.exhausted) {
             desc.count += static_cast<int64_t>(run.rangeLeft(node));
             node.exhausted = true;
         }
@@ -470,7 +637,7 @@ RunOutcome runUpdate(EngineState &state, StatementStore &store, StmtDesc &desc, 
         records.push_back(r);
     } else {
         if (table.recordCount == 0) return RunOutcome::Done;
-        SelectRun run(state, desc);
+        SelectRun run(state, store, desc, true);
         run.startLevel(0);
         const PlanNode &node = desc.plan[0];
         if (node.index >= 0 && node.exhausted) return RunOutcome::RunFailed;

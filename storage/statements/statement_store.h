@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "storage/statements/statement_descriptor.h"
 #include "zul1.h"
@@ -30,6 +31,9 @@ struct StatementStore {
         int32_t recordOf(const Table *table) const;
     };
     CursorRow cursors[kCursorCount];
+    // Per model "S" table: the word number in slot 0 of each record number
+    // (see small_model_records.h), made at the first need.
+    std::map<const Table *, std::vector<uint32_t>> recordWords;
 
     StmtDesc *find(const ZulStatementSlot *slot);
 };

@@ -131,6 +131,15 @@ int32_t signedCode(const uint8_t *packed) {
 }
 
 void appendDigits(std::string &word, const uint8_t *packed, int32_t width) {
+    if (width > 0 && width * kDigitBits <= 64) {
+        // The digits' bits in one number.
+        uint64_t bits = 0;
+        const int32_t bytes = (width * kDigitBits + 7) / 8;
+        for (int32_t b = bytes - 1; b >= 0; --b) bits = (bits << 8) | packed[b];
+        for (int32_t k = width - 1; k >= 0; --k)
+            word += static_cast<char>(kDigitBase + ((bits >> (k * kDigitBits)) & 0x1F));
+        return;
+    }
     for (int32_t k = width - 1; k >= 0; --k) {
         uint32_t digit = 0;
         for (int32_t b = 0; b < kDigitBits; ++b) {
@@ -146,6 +155,18 @@ uint32_t readDigits(const char *text, int32_t width) {
     for (int32_t k = 0; k < width; ++k)
         n = (n << kDigitBits) | ((static_cast<uint8_t>(text[k]) - kDigitBase) & 0x1F);
     return n;
+}
+
+void packedFromDigits(const char *text, int32_t width, uint8_t *packed) {
+    std::memset(packed, 0, kCodecSlotSize);
+    for (int32_t i = 0; i < width; ++i) {
+        const uint32_t digit = (static_cast<uint8_t>(text[i]) - kDigitBase) & 0x1F;
+        const int32_t k = width - 1 - i;
+        for (int32_t b = 0; b < kDigitBits; ++b) {
+            const int32_t bit = k * kDigitBits + b;
+            if (bit / 8 < kCodecSlotSize && (digit >> b) & 1) packed[bit / 8] |= static_cast<uint8_t>(1u << (bit % 8));
+        }
+    }
 }
 
 }  // namespace zul

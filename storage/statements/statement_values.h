@@ -49,5 +49,8 @@ int32_t signedCode(const uint8_t *packed);
 void appendDigits(std::string &word, const uint8_t *packed, int32_t width);
 // The number of width base-32 characters at text.
 uint32_t readDigits(const char *text, int32_t width);
+// The packed form (kCodecSlotSize bytes) of width base-32 characters at
+// text: the inverse of appendDigits.
+void packedFromDigits(const char *text, int32_t width, uint8_t *packed);
 
 }  // namespace zul

@@ -92,6 +92,32 @@ TEST_F(RunTest, JoinsWithBlockReadsOnEveryLevel) {
     EXPECT_EQ(rows.back(), (std::vector<std::string>{"103", "4998"}));
 }
 
+// Inner ranges of 0 to 5 words around the first block of a range found by
+// one look-up, a key that sorts after every word, and words added while the
+// select runs, which the later levels find.
+TEST_F(RunTest, InnerRangesOfEveryLengthAndWordsAddedMeanwhile) {
+    fillOrg(6);
+    const int perNomr[] = {0, 1, 3, 4, 5, 0};
+    for (int n = 0; n < 6; ++n)
+        for (int i = 0; i < perNomr[n]; ++i)
+            ASSERT_EQ(host.insert(kInsertAdr, {std::to_string(100 + n), std::to_string(10 * n + i)}), 1);
+    ASSERT_EQ(host.save("select ORGNOMR, ADRSUMM from ORG, ADR where ORGNOMR>=? AND ORGNOMR=ADRNOMR", kSelect), 0);
+    host.input(0, "0");
+    Rows rows;
+    int32_t r = _ZULGetData(0, 0, nullptr, 0, 0, ZUL_FETCH_STEP, header, 0, kSelect);
+    ASSERT_EQ(r, 3);
+    rows.push_back({host.outputText(0), host.outputText(1)});
+    // NOMR 105 sorts after every ADR word so far.
+    for (const char *summ : {"50", "51"}) ASSERT_EQ(host.insert(kInsertAdr, {"105", summ}), 1);
+    while ((r = _ZULGetData(1, 0, nullptr, 0, 0, ZUL_FETCH_STEP, header, 0, kSelect)) == 3)
+        rows.push_back({host.outputText(0), host.outputText(1)});
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(rows, (Rows{{"101", "10"}, {"102", "20"}, {"102", "21"}, {"102", "22"}, {"103", "30"}, {"103", "31"},
+                          {"103", "32"}, {"103", "33"}, {"104", "40"}, {"104", "41"}, {"104", "42"}, {"104", "43"},
+                          {"104", "44"}, {"105", "50"}, {"105", "51"}}));
+    EXPECT_EQ(messages.count(), 0u);
+}
+
 TEST_F(RunTest, CountOnlyDeliversOneNumber) {
     fillOrg(10);
     _GetKol(header);
@@ -335,8 +361,16 @@ TEST_F(RunTest, RefusedCallsAndNumbers) {
     messages.clear();
     EXPECT_EQ(host.exec(kUpdate), 0);
     EXPECT_EQ(messages.last().text, msg::kNoUniqueStatements);
-    // Small-model tables: updates refused, inserts only in a load run.
+    // Small-model tables: a select of a pool not filled fails, of an empty
+    // one finds no rows; updates refused, inserts only in a load run.
+    ASSERT_EQ(host.save("select SMLNOMR, SMLKODO from SML", kSelect), 0);
+    int32_t last = 0;
+    EXPECT_TRUE(host.rows(kSelect, 2, &last).empty());
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(messages.last().text, formatted(msg::kRunFailed, "select SMLNOMR, SMLKODO from SML"));
     ASSERT_EQ(_InitPull(header, 10), 0);
+    EXPECT_TRUE(host.rows(kSelect, 2, &last).empty());
+    EXPECT_EQ(last, 1);
     ASSERT_EQ(host.save("update SML set SMLKODO=?", kUpdate), 0);
     EXPECT_EQ(host.exec(kUpdate), 0);
     EXPECT_EQ(messages.last().text, msg::kUpdateSmallModel);
