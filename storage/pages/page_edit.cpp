@@ -35,13 +35,13 @@ bool replaceInBody(const BodyLoc &body, int pos, int oldLength, const uint8_t *b
 int appendSubBody(const BodyLoc &body, const uint8_t *nodes, int length, int limit) {
     uint8_t *page = body.page;
     const int tag = page[body.tagCounterOff()];
-    const int total = 3 + length;
+    const int total = kSubBodyHead + length;
     if (tag >= 255 || usedLength(page) + total > limit) return -1;
     const int at = body.regionEnd();
     shiftTail(page, at, 0, total);
     page[at] = static_cast<uint8_t>(tag);
-    put16(page + at + 1, static_cast<uint32_t>(length + 2));
-    std::memcpy(page + at + 3, nodes, static_cast<std::size_t>(length));
+    put16(page + subBodyLengthOff(at), static_cast<uint32_t>(length + 2));
+    std::memcpy(page + subBodyNodesOff(at), nodes, static_cast<std::size_t>(length));
     if (!body.onRoot()) addTo16(page + body.regionOff, total);
     addTo16(page, total);
     page[body.tagCounterOff()] = static_cast<uint8_t>(tag + 1);
@@ -92,16 +92,16 @@ int collectClosure(const BodyLoc &body, uint8_t tag, bool *closure, bool valueLi
     int pos = body.mainLenOff() + get16(body.page + body.mainLenOff());
     const int end = body.regionEnd();
     bool found = false;
-    while (pos + 3 <= end) {
-        const int len = get16(body.page + pos + 1);
-        if (len < 2 || pos + 1 + len > end) return kDamaged;
+    while (subBodyNodesOff(pos) <= end) {
+        const int len = get16(body.page + subBodyLengthOff(pos));
+        if (len < 2 || nextSubBody(pos, len) > end) return kDamaged;
         if (body.page[pos] == tag) {
             sub = body;
-            sub.lenOff = static_cast<uint16_t>(pos + 1);
+            sub.lenOff = static_cast<uint16_t>(subBodyLengthOff(pos));
             found = true;
             break;
         }
-        pos += 1 + len;
+        pos = nextSubBody(pos, len);
     }
     if (!found) return kDamaged;
     const int bend = sub.end();
@@ -143,11 +143,11 @@ bool listSubBodies(const BodyLoc &body, SubBodies &s) {
     int pos = body.mainLenOff() + get16(body.page + body.mainLenOff());
     const int end = body.regionEnd();
     while (pos < end) {
-        if (pos + 3 > end) return false;
-        const int len = get16(body.page + pos + 1);
-        if (len < 2 || pos + 1 + len > end || s.pos[body.page[pos]] >= 0) return false;
+        if (subBodyNodesOff(pos) > end) return false;
+        const int len = get16(body.page + subBodyLengthOff(pos));
+        if (len < 2 || nextSubBody(pos, len) > end || s.pos[body.page[pos]] >= 0) return false;
         s.pos[body.page[pos]] = pos;
-        pos += 1 + len;
+        pos = nextSubBody(pos, len);
     }
     return true;
 }
@@ -163,23 +163,23 @@ int buildEntryImage(const BodyLoc &body, uint8_t tag, const bool *closure, bool 
     for (int t = 0; t < 256; ++t)
         if (closure[t] && t != tag) map[t] = next++;
     const uint8_t *page = body.page;
-    int o = 5;
-    out[2] = static_cast<uint8_t>(next);
+    int o = kMinEntryLength;
+    out[entryTagCounterOff(0)] = static_cast<uint8_t>(next);
     // Main body.
     {
-        const int len = get16(page + s.pos[tag] + 1);
-        std::memcpy(out + 3, page + s.pos[tag] + 1, static_cast<std::size_t>(len));
-        if (!retagNodes(out + 5, len - 2, map, valueLists)) return kDamaged;
-        o = 3 + len;
+        const int len = get16(page + subBodyLengthOff(s.pos[tag]));
+        std::memcpy(out + entryBodyOff(0), page + subBodyLengthOff(s.pos[tag]), static_cast<std::size_t>(len));
+        if (!retagNodes(out + entryBodyOff(0) + 2, len - 2, map, valueLists)) return kDamaged;
+        o = entryBodyOff(0) + len;
     }
     for (int t = 0; t < 256; ++t) {
         if (!closure[t] || t == tag) continue;
         if (s.pos[t] < 0) return kDamaged;
-        const int len = get16(page + s.pos[t] + 1);
+        const int len = get16(page + subBodyLengthOff(s.pos[t]));
         out[o] = static_cast<uint8_t>(map[t]);
-        std::memcpy(out + o + 1, page + s.pos[t] + 1, static_cast<std::size_t>(len));
-        if (!retagNodes(out + o + 3, len - 2, map, valueLists)) return kDamaged;
-        o += 1 + len;
+        std::memcpy(out + subBodyLengthOff(o), page + subBodyLengthOff(s.pos[t]), static_cast<std::size_t>(len));
+        if (!retagNodes(out + subBodyNodesOff(o), len - 2, map, valueLists)) return kDamaged;
+        o = nextSubBody(o, len);
     }
     put16(out, static_cast<uint32_t>(o));
     return o;
@@ -212,10 +212,10 @@ int dropSubBodies(const BodyLoc &body, const bool *drop, bool valueLists, uint8_
     int o = 0;
     for (int t = 0; t < 256; ++t) {
         if (s.pos[t] < 0 || drop[t]) continue;
-        const int len = get16(page + s.pos[t] + 1);
+        const int len = get16(page + subBodyLengthOff(s.pos[t]));
         area[o] = static_cast<uint8_t>(map[t]);
-        std::memcpy(area + o + 1, page + s.pos[t] + 1, static_cast<std::size_t>(len));
-        o += 1 + len;
+        std::memcpy(area + subBodyLengthOff(o), page + subBodyLengthOff(s.pos[t]), static_cast<std::size_t>(len));
+        o = nextSubBody(o, len);
     }
     const int from = body.mainLenOff() + get16(page + body.mainLenOff());
     const int oldLength = body.regionEnd() - from;

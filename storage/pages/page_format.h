@@ -113,6 +113,25 @@ inline constexpr uint32_t kMaxWordCount = 0x7FFFFFFE;
 inline constexpr int kRootHead = 35;
 inline constexpr int kNewHeaderUsed = 38;
 
+// ---- entry and sub-body offsets ----------------------------------------------
+// An entry of an ordinary page: its length (counting itself), its tag counter
+// and its main body.
+inline constexpr int kEntryOffTagCounter = 2;
+inline constexpr int kEntryOffBody = 3;
+// The smallest entry: the head and the length field of an empty main body.
+inline constexpr int kMinEntryLength = kEntryOffBody + 2;
+// A tagged sub-body: its tag byte, then its length (counting itself, not the
+// tag), then its nodes.
+inline constexpr int kSubBodyOffLength = 1;
+inline constexpr int kSubBodyHead = kSubBodyOffLength + 2;
+
+inline int entryTagCounterOff(int entry) { return entry + kEntryOffTagCounter; }
+inline int entryBodyOff(int entry) { return entry + kEntryOffBody; }
+inline int subBodyLengthOff(int subBody) { return subBody + kSubBodyOffLength; }
+inline int subBodyNodesOff(int subBody) { return subBody + kSubBodyHead; }
+// Where the next sub-body begins, given this one's length field's value.
+inline int nextSubBody(int subBody, int length) { return subBodyLengthOff(subBody) + length; }
+
 // ---- node kinds ---------------------------------------------------------------
 inline constexpr uint8_t kKindExternal = 0x00;
 inline constexpr uint8_t kKindInternal = 0x20;

@@ -55,10 +55,10 @@ uint8_t *newSegmentRoot(OpContext &op, int k, uint16_t parent, const uint8_t *en
     std::memset(root, 0, kRootHead);
     // The head carries the header's marks, mode and kind.
     std::memcpy(root + kOffOne, h + kOffOne, kOffLastSegment - kOffOne);
-    put16(root + kOffUsed, static_cast<uint32_t>(kRootHead + length - 3));
-    root[kOffTagCounter] = entry[2];
+    put16(root + kOffUsed, static_cast<uint32_t>(kRootHead + length - kEntryOffBody));
+    root[kOffTagCounter] = entry[kEntryOffTagCounter];
     put32(root + kOffWordCount, words);
-    std::memcpy(root + kOffRootBodyLength, entry + 3, static_cast<std::size_t>(length - 3));
+    std::memcpy(root + kOffRootBodyLength, entry + kEntryOffBody, static_cast<std::size_t>(length - kEntryOffBody));
     cache.set().parentSegment[k] = parent;
     put16(h + kOffLastSegment, static_cast<uint32_t>(k));
     return root;

@@ -43,11 +43,12 @@ int Trie::entryBody(uint16_t segment, uint16_t ref, BodyLoc &out) {
         if (len < 2 || off + len > used) return kDamaged;
         off += len;
     }
-    if (off + 5 > used) return kDamaged;
+    if (off + kMinEntryLength > used) return kDamaged;
     const int len = get16(page + off);
-    if (len < 5 || off + len > used || !validBody(page, off + 3, off + len)) return kDamaged;
+    if (len < kMinEntryLength || off + len > used || !validBody(page, entryBodyOff(off), off + len))
+        return kDamaged;
     out = BodyLoc{page, segment, static_cast<uint16_t>(pageNo), static_cast<uint16_t>(off),
-                  static_cast<uint16_t>(off + 3), static_cast<uint8_t>(entry)};
+                  static_cast<uint16_t>(entryBodyOff(off)), static_cast<uint8_t>(entry)};
     return kFound;
 }
 
@@ -55,15 +56,15 @@ int Trie::subBody(const BodyLoc &in, uint8_t tag, BodyLoc &out) {
     const uint8_t *page = in.page;
     int pos = in.mainLenOff() + get16(page + in.mainLenOff());
     const int end = in.regionEnd();
-    while (pos + 3 <= end) {
-        const int len = get16(page + pos + 1);
-        if (len < 2 || pos + 1 + len > end) return kDamaged;
+    while (subBodyNodesOff(pos) <= end) {
+        const int len = get16(page + subBodyLengthOff(pos));
+        if (len < 2 || nextSubBody(pos, len) > end) return kDamaged;
         if (page[pos] == tag) {
             out = in;
-            out.lenOff = static_cast<uint16_t>(pos + 1);
+            out.lenOff = static_cast<uint16_t>(subBodyLengthOff(pos));
             return kFound;
         }
-        pos += 1 + len;
+        pos = nextSubBody(pos, len);
     }
     return kDamaged;
 }

@@ -32,9 +32,11 @@ struct BodyLoc {
     bool onRoot() const { return pageNo == 0; }
     uint16_t begin() const { return static_cast<uint16_t>(lenOff + 2); }
     uint16_t end() const { return static_cast<uint16_t>(lenOff + get16(page + lenOff)); }
-    uint16_t tagCounterOff() const { return static_cast<uint16_t>(regionOff + 2); }
+    uint16_t tagCounterOff() const {
+        return static_cast<uint16_t>(onRoot() ? kOffTagCounter : entryTagCounterOff(regionOff));
+    }
     uint16_t mainLenOff() const {
-        return static_cast<uint16_t>(onRoot() ? kOffRootBodyLength : regionOff + 3);
+        return static_cast<uint16_t>(onRoot() ? kOffRootBodyLength : entryBodyOff(regionOff));
     }
     uint16_t regionEnd() const {
         return static_cast<uint16_t>(onRoot() ? usedLength(page) : regionOff + get16(page + regionOff));

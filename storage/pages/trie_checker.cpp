@@ -112,13 +112,13 @@ public:
             const int end = b.regionEnd();
             std::vector<bool> present(256, false);
             while (pos < end) {
-                if (pos + 3 > end) return fail("sub-body area", b);
+                if (subBodyNodesOff(pos) > end) return fail("sub-body area", b);
                 const int tag = b.page[pos];
                 if (tag >= tags || present[static_cast<std::size_t>(tag)]) return fail("tag gap or duplicate", b);
                 present[static_cast<std::size_t>(tag)] = true;
                 ++seen;
                 if (tagUses_[k][tag] != 1) return fail("sub-body not named once", b);
-                pos += 1 + get16(b.page + pos + 1);
+                pos = nextSubBody(pos, get16(b.page + subBodyLengthOff(pos)));
             }
             if (seen != tags || pos != end) return fail("tag counter", b);
         }
