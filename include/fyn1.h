@@ -188,6 +188,10 @@ FYN_API int32_t _PQ19(const char *changeText);
  * An empty record number gives an empty list. */
 FYN_API int32_t _FYN04(char **text, const char *recordNumber);
 
+/* The record text of _FYN04 in the same buffer; returns 1 also when the
+ * record cannot be read, and the buffer then holds an empty list. */
+FYN_API int32_t _FYN22(char **text, const char *recordNumber);
+
 /* The size of the caller's buffer of _FYN05, the zero byte included. */
 #define FYN_PRODUCT_LINES_SIZE 32768
 

@@ -41,20 +41,45 @@ void createHelper(Dict &helper, const char *stem) {
 }  // namespace
 }  // namespace fyn
 
+namespace fyn {
+namespace {
+
+// Composes the text of a record into the record text buffer. An empty
+// record number gives an empty list. False when the record cannot be read;
+// the buffer is then left as it was.
+bool showRecordText(DataSetState &state, const char *recordNumber) {
+    RecordText recordText;
+    if (recordNumber[0] != '\0') {
+        auto record = parseRecordNumber(recordNumber);
+        if (!record) return false;
+        auto read = readRecordText(state, *record);
+        if (!read) return false;
+        recordText = std::move(*read);
+        // The record shown is the one a following change names.
+        state.currentRecord = recordNumberText(*record);
+    }
+    state.recordTextBuffer = recordTextBuffer(recordText);
+    return true;
+}
+
+}  // namespace
+}  // namespace fyn
+
 FYN_API int32_t _FYN04(char **text, const char *recordNumber) {
     if (!text || !recordNumber) return 0;
     fyn::DataSetState &state = fyn::dataSetState();
-    fyn::RecordText recordText;
-    if (recordNumber[0] != '\0') {
-        auto record = fyn::parseRecordNumber(recordNumber);
-        if (!record) return 0;
-        auto read = fyn::readRecordText(state, *record);
-        if (!read) return 0;
-        recordText = std::move(*read);
-        // The record shown is the one a following change names.
-        state.currentRecord = fyn::recordNumberText(*record);
-    }
-    state.recordTextBuffer = fyn::recordTextBuffer(recordText);
+    if (!fyn::showRecordText(state, recordNumber)) return 0;
+    *text = state.recordTextBuffer.data();
+    return 1;
+}
+
+// The same text for the hosts that take no result: a record that cannot be
+// read leaves an empty list in the buffer, never the text of an earlier one.
+FYN_API int32_t _FYN22(char **text, const char *recordNumber) {
+    if (!text) return 1;
+    fyn::DataSetState &state = fyn::dataSetState();
+    if (!recordNumber || !fyn::showRecordText(state, recordNumber))
+        state.recordTextBuffer = fyn::recordTextBuffer(fyn::RecordText{});
     *text = state.recordTextBuffer.data();
     return 1;
 }

@@ -150,6 +150,23 @@ TEST_F(RecordTextExports, EmptyDamagedAndMissingRecords) {
     EXPECT_EQ(_FYN04(&text, "0"), 0);
 }
 
+TEST_F(RecordTextExports, TheTextForHostsThatTakeNoResult) {
+    // _FYN22 gives the text of _FYN04 and always 1; a record that cannot be
+    // read leaves an empty list, not the text shown before it.
+    char *text = nullptr;
+    ASSERT_EQ(_FYN04(&text, "2"), 1);
+    const RecordText shown = pairsOf(text);
+    ASSERT_FALSE(shown.empty());
+    char *same = nullptr;
+    EXPECT_EQ(_FYN22(&same, "2"), 1);
+    EXPECT_EQ(pairsOf(same), shown);
+    EXPECT_EQ(_FYN22(&same, "45"), 1);
+    EXPECT_TRUE(pairsOf(same).empty());
+    EXPECT_EQ(_FYN22(&same, nullptr), 1);
+    EXPECT_TRUE(pairsOf(same).empty());
+    EXPECT_EQ(_FYN22(nullptr, "2"), 1);
+}
+
 TEST_F(RecordTextExports, UserValuesAndProductDetails) {
     makeDictionary("_fynq", {"Словарь данных пользователя"_cp866, "000000000Name Beta", "00000000 ZZ_USR1 mine",
                              "000000010Name Other record"});
