@@ -210,6 +210,10 @@ FYN_API int32_t _FYN07(void);
  * Returns 1 when that dictionary opened, else 0. */
 FYN_API int32_t _FYN08(const char *resultName);
 
+/* Releases the temporary dictionaries of the selections ("5atmp", "5btmp",
+ * in the engine's system folder); returns 1. */
+FYN_API int32_t _FYN44(void);
+
 /* ---- Query selection ---------------------------------------------------- */
 
 /* Adds a condition to the query that _FYN08 started: byte 0 the mode ("0"
