@@ -99,7 +99,7 @@ bool buildPlan(EngineState &, StmtDesc &desc) {
                 node.keyFields.push_back({fields[f], clause.conditions[c].slot});
                 node.keyLength += key.fieldWidths[f];
             }
-            // The order the range gives: the spec's sort fields from the
+            // The order the range gives: the definition's sort fields from the
             // first on.
             std::vector<int32_t> sortPart;
             std::vector<int32_t> shared;

@@ -1,21 +1,21 @@
 // Plans: the choice of an index for every table of a statement (FindINDX)
 // and the index words of records.
 //
-// An index spec is a sequence of 4-character field names, each optionally
+// An index definition is a sequence of 4-character field names, each optionally
 // marked: no mark a key field, "s" a sort field, "+" a field carried along,
 // "d" a data field (its index has one word per value and no record
 // numbers, so it can find no record and plans never choose it). An index
 // word is every field's stored code in base 32, as many characters as the
 // field's width in the index, followed by the record number in 4
-// characters unless the spec has a "d" field. A model "S" table's words
+// characters unless the definition has a "d" field. A model "S" table's words
 // end in its record-number width instead, and its slot 0, the record words
 // (every field of its field line, no marks), is an index like the others
 // (see small_model_records.h).
 //
-// Choice: each index scores 30 for every leading spec field that has a
+// Choice: each index scores 30 for every leading definition field that has a
 // condition plus 1 for every sort field the order-by list names; the best
 // wins (the first on equal scores), a score of 0 means a scan. The key is
-// the leading spec fields with an "=" condition, up to the first without
+// the leading definition fields with an "=" condition, up to the first without
 // one; every other condition is tested on each record.
 #pragma once
 
