@@ -1,6 +1,7 @@
 #include "storage/statements/statement_run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,15 +80,13 @@ void packRecordNumber(int32_t r, uint8_t *packed) {
 bool fieldValueText(const EngineState &state, const Table &table, int32_t field, int32_t r, const uint8_t *record,
                     char *out) {
     if (field == kRecordNumberField) {
-        std::snprintf(out, kValueSlotSize, "%ld", static_cast<long>(r));
+        *std::to_chars(out, out + kValueSlotSize - 1, r).ptr = '\0';
         return true;
     }
     if (!record) return false;
-    char text[kValueTextSize];
+    // The text is cut at the value slot's size as it is written.
     CodecScope scope(nullptr, state.poolFiles[table.pool], table.charcCount);
-    if (!fieldText(record, *table.fields[field], text, sizeof text)) return false;
-    copyValue(out, text);
-    return true;
+    return fieldText(record, *table.fields[field], out, kValueSlotSize) != 0;
 }
 
 class SelectRun {
