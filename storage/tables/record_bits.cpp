@@ -1,5 +1,6 @@
 #include "storage/tables/record_bits.h"
 
+#include <bit>
 #include <cstring>
 
 #include "storage/tables/codec_context.h"
@@ -39,12 +40,20 @@ void readBits(const uint8_t *record, int32_t bit, uint8_t *target, int32_t width
         // those bytes are read.
         const uint8_t *p = record + bit / 8;
         const uint32_t spanned = (first + static_cast<uint32_t>(width) + 7) / 8;
+        const auto bytes = static_cast<uint32_t>((width + 7) / 8);
         uint64_t window = 0;
-        for (uint32_t b = 0; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&window, p, spanned);
+        } else {
+            for (uint32_t b = 0; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
+        }
         window >>= first;
         if (width < 64) window &= (uint64_t{1} << width) - 1;
-        const auto bytes = static_cast<uint32_t>((width + 7) / 8);
-        for (uint32_t b = 0; b < bytes; ++b) target[b] = static_cast<uint8_t>(window >> (8 * b));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(target, &window, bytes);
+        } else {
+            for (uint32_t b = 0; b < bytes; ++b) target[b] = static_cast<uint8_t>(window >> (8 * b));
+        }
         return;
     }
     for (int32_t done = 0; done < width; done += 8) {

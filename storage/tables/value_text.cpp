@@ -31,6 +31,12 @@ void copyText(const char *text, char *out, std::size_t outSize) {
 
 // A whole number in decimal, as "%d" and "%ld" print it, cut to outSize.
 void formatWhole(int32_t v, char *out, std::size_t outSize) {
+    // Room of the longest, "-2147483648", and its terminator.
+    constexpr std::size_t kWholeRoom = 12;
+    if (outSize >= kWholeRoom) {
+        *std::to_chars(out, out + outSize - 1, v).ptr = '\0';
+        return;
+    }
     char text[16];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, v);
     *r.ptr = '\0';
