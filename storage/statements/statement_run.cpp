@@ -572,8 +572,10 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
         ErrorBox(msg::kTableRecordOverflow, msg::kAddRecordCaption);
         return RunOutcome::Failed;
     }
-    // Every value is encoded before anything is taken.
-    std::vector<uint8_t> scratch(static_cast<std::size_t>(std::max(table.recordLength, 1)), 0);
+    // Every value is encoded before anything is taken, into the
+    // statement's scratch record (kept from run to run).
+    std::vector<uint8_t> &scratch = desc.scratchRecord;
+    scratch.assign(static_cast<std::size_t>(std::max(table.recordLength, 1)), 0);
     for (const FieldPosition &l : desc.listed) {
         uint8_t packed[kCodecSlotSize];
         if (!outputs || !outputs[l.position].value ||
@@ -585,19 +587,17 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
     if (!record) return RunOutcome::Failed;
     const int32_t r = table.recordCount - 1;
     std::memcpy(record, scratch.data(), scratch.size());
-    std::vector<std::string> added;
     for (int32_t k = 0; k < table.keyCount; ++k) {
-        std::string word = indexWord(table, k, record, r);
-        if (!addIndexWord(state, table, k, word)) {
+        if (!addIndexWord(state, table, k, indexWord(table, k, record, r))) {
             reportIndexFailure(state, table, k, msg::kInsertCaption);
-            // The record and the words already added are taken back. Words
-            // of "d" indexes may have been there before and stay.
+            // The record and the words already added (made again from the
+            // record) are taken back. Words of "d" indexes may have been
+            // there before and stay.
             for (int32_t j = 0; j < k; ++j)
-                if (keyHasRecordNumbers(table.keys[j])) removeIndexWord(state, table, j, added[static_cast<std::size_t>(j)]);
+                if (keyHasRecordNumbers(table.keys[j])) removeIndexWord(state, table, j, indexWord(table, j, record, r));
             table.recordCount = r;
             return RunOutcome::Failed;
         }
-        added.push_back(std::move(word));
     }
     return RunOutcome::Done;
 }
