@@ -85,7 +85,10 @@ void loadFieldCode(const uint8_t *record, const TableField &field, uint8_t *pack
 }
 
 int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std::size_t outSize) {
-    uint8_t packed[kCodecSlotSize] = {};
+    // The decoder may read the whole slot: what the load leaves is cleared
+    // here, the rest by the load.
+    uint8_t packed[kCodecSlotSize];
+    std::memset(packed + kPackedFormSize, 0, sizeof packed - kPackedFormSize);
     loadFieldCode(record, field, packed);
     return decodeFieldText(field.codecs.decodePacked, field, packed, out, outSize);
 }
