@@ -55,7 +55,7 @@ bool store(EngineState &state, const char *text, int16_t second, ZulParam *input
     s.outputs = outputs;
     s.inputs = inputs;
     s.statement = desc.get();
-    call.store->statements[call.slot] = std::move(desc);
+    call.store->put(call.slot, std::move(desc));
     if (result != kParseAccepted) {
         reportParseError(text, result);
         return false;

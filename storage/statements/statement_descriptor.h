@@ -54,6 +54,8 @@ struct StmtDesc {
     std::vector<int32_t> parameterSlots;  // parameter number -> value slot
     int32_t valueSlotCount = 0;
     std::vector<PlanNode> plan;  // one per table; see statement_plan.h
+    // Insert: the record the values are encoded into before one is taken.
+    std::vector<uint8_t> scratchRecord;
 
     // Run state of a select: the value slots, the level that delivered the
     // last row, the count of a count-only select.

@@ -51,7 +51,19 @@ std::string keyMarks(const KeySlot &key) {
     return marks;
 }
 
-bool keyHasRecordNumbers(const KeySlot &key) { return keyMarks(key).find(kDataMark) == std::string::npos; }
+bool keyHasRecordNumbers(const KeySlot &key) {
+    // The marks as keyMarks reads them, without making them: every insert
+    // asks this of every index.
+    std::size_t fields = 0;
+    for (const uint8_t *f = key.fieldIndexes; f && *f; ++f) ++fields;
+    const char *t = key.text;
+    for (std::size_t m = 0; t && *t && m < fields; ++m) {
+        if (*t == kDataMark) return false;
+        if (isMark(*t)) ++t;
+        for (int i = 0; i < 4 && *t; ++i) ++t;
+    }
+    return true;
+}
 
 bool buildPlan(EngineState &, StmtDesc &desc) {
     desc.plan.assign(desc.tableCount, PlanNode{});
@@ -129,9 +141,12 @@ bool buildPlan(EngineState &, StmtDesc &desc) {
 std::string indexWord(const Table &table, int32_t k, const uint8_t *record, int32_t r) {
     const KeySlot &key = table.keys[k];
     std::string word;
+    word.reserve(static_cast<std::size_t>(key.length) + kRecordNumberCharacters);
     int32_t f = 0;
+    // Cleared once: each load rewrites the packed form's head, and the rest
+    // stays clear for digits past it.
+    uint8_t packed[kCodecSlotSize] = {};
     for (const uint8_t *field = key.fieldIndexes; field && *field; ++field, ++f) {
-        uint8_t packed[kCodecSlotSize] = {};
         loadFieldCode(record, *table.fields[*field - 1], packed);
         appendDigits(word, packed, key.fieldWidths[f]);
     }

@@ -1,6 +1,7 @@
 #include "storage/statements/statement_run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,15 +80,13 @@ void packRecordNumber(int32_t r, uint8_t *packed) {
 bool fieldValueText(const EngineState &state, const Table &table, int32_t field, int32_t r, const uint8_t *record,
                     char *out) {
     if (field == kRecordNumberField) {
-        std::snprintf(out, kValueSlotSize, "%ld", static_cast<long>(r));
+        *std::to_chars(out, out + kValueSlotSize - 1, r).ptr = '\0';
         return true;
     }
     if (!record) return false;
-    char text[kValueTextSize];
+    // The text is cut at the value slot's size as it is written.
     CodecScope scope(nullptr, state.poolFiles[table.pool], table.charcCount);
-    if (!fieldText(record, *table.fields[field], text, sizeof text)) return false;
-    copyValue(out, text);
-    return true;
+    return fieldText(record, *table.fields[field], out, kValueSlotSize) != 0;
 }
 
 class SelectRun {
@@ -573,8 +572,10 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
         ErrorBox(msg::kTableRecordOverflow, msg::kAddRecordCaption);
         return RunOutcome::Failed;
     }
-    // Every value is encoded before anything is taken.
-    std::vector<uint8_t> scratch(static_cast<std::size_t>(std::max(table.recordLength, 1)), 0);
+    // Every value is encoded before anything is taken, into the
+    // statement's scratch record (kept from run to run).
+    std::vector<uint8_t> &scratch = desc.scratchRecord;
+    scratch.assign(static_cast<std::size_t>(std::max(table.recordLength, 1)), 0);
     for (const FieldPosition &l : desc.listed) {
         uint8_t packed[kCodecSlotSize];
         if (!outputs || !outputs[l.position].value ||
@@ -586,19 +587,17 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
     if (!record) return RunOutcome::Failed;
     const int32_t r = table.recordCount - 1;
     std::memcpy(record, scratch.data(), scratch.size());
-    std::vector<std::string> added;
     for (int32_t k = 0; k < table.keyCount; ++k) {
-        std::string word = indexWord(table, k, record, r);
-        if (!addIndexWord(state, table, k, word)) {
+        if (!addIndexWord(state, table, k, indexWord(table, k, record, r))) {
             reportIndexFailure(state, table, k, msg::kInsertCaption);
-            // The record and the words already added are taken back. Words
-            // of "d" indexes may have been there before and stay.
+            // The record and the words already added (made again from the
+            // record) are taken back. Words of "d" indexes may have been
+            // there before and stay.
             for (int32_t j = 0; j < k; ++j)
-                if (keyHasRecordNumbers(table.keys[j])) removeIndexWord(state, table, j, added[static_cast<std::size_t>(j)]);
+                if (keyHasRecordNumbers(table.keys[j])) removeIndexWord(state, table, j, indexWord(table, j, record, r));
             table.recordCount = r;
             return RunOutcome::Failed;
         }
-        added.push_back(std::move(word));
     }
     return RunOutcome::Done;
 }

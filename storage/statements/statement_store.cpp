@@ -11,8 +11,18 @@ int32_t StatementStore::CursorRow::recordOf(const Table *table) const {
 }
 
 StmtDesc *StatementStore::find(const ZulStatementSlot *slot) {
+    if (slot && slot == lastSlot_) return lastStatement_;
     auto found = statements.find(slot);
-    return found == statements.end() ? nullptr : found->second.get();
+    if (found == statements.end()) return nullptr;
+    lastSlot_ = slot;
+    lastStatement_ = found->second.get();
+    return lastStatement_;
+}
+
+void StatementStore::put(const ZulStatementSlot *slot, std::unique_ptr<StmtDesc> desc) {
+    lastSlot_ = nullptr;
+    lastStatement_ = nullptr;
+    statements[slot] = std::move(desc);
 }
 
 StatementStore &statementStore(EngineState &state) {

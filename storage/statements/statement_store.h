@@ -35,7 +35,16 @@ struct StatementStore {
     // (see small_model_records.h), made at the first need.
     std::map<const Table *, std::vector<uint32_t>> recordWords;
 
+    // The statement of a slot, or null.
     StmtDesc *find(const ZulStatementSlot *slot);
+    // Stores the statement of a slot (the one it had is freed).
+    void put(const ZulStatementSlot *slot, std::unique_ptr<StmtDesc> desc);
+
+private:
+    // The slot found last and its statement: a fetch loop asks for the
+    // same slot row after row.
+    const ZulStatementSlot *lastSlot_ = nullptr;
+    StmtDesc *lastStatement_ = nullptr;
 };
 
 // The state's statement store, made at its first use.

@@ -1,5 +1,6 @@
 #include "storage/tables/record_bits.h"
 
+#include <bit>
 #include <cstring>
 
 #include "storage/tables/codec_context.h"
@@ -33,6 +34,28 @@ void writeBits(uint8_t *record, int32_t bit, const uint8_t *source, int32_t widt
 }
 
 void readBits(const uint8_t *record, int32_t bit, uint8_t *target, int32_t width) {
+    const auto first = static_cast<uint32_t>(bit % 8);
+    if (width > 0 && first + static_cast<uint32_t>(width) <= 64) {
+        // The bytes the field spans, at most eight, read as one number; only
+        // those bytes are read.
+        const uint8_t *p = record + bit / 8;
+        const uint32_t spanned = (first + static_cast<uint32_t>(width) + 7) / 8;
+        const auto bytes = static_cast<uint32_t>((width + 7) / 8);
+        uint64_t window = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&window, p, spanned);
+        } else {
+            for (uint32_t b = 0; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
+        }
+        window >>= first;
+        if (width < 64) window &= (uint64_t{1} << width) - 1;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(target, &window, bytes);
+        } else {
+            for (uint32_t b = 0; b < bytes; ++b) target[b] = static_cast<uint8_t>(window >> (8 * b));
+        }
+        return;
+    }
     for (int32_t done = 0; done < width; done += 8) {
         const int32_t n = width - done < 8 ? width - done : 8;
         const int32_t at = bit + done;
@@ -62,7 +85,10 @@ void loadFieldCode(const uint8_t *record, const TableField &field, uint8_t *pack
 }
 
 int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std::size_t outSize) {
-    uint8_t packed[kCodecSlotSize] = {};
+    // The decoder may read the whole slot: what the load leaves is cleared
+    // here, the rest by the load.
+    uint8_t packed[kCodecSlotSize];
+    std::memset(packed + kPackedFormSize, 0, sizeof packed - kPackedFormSize);
     loadFieldCode(record, field, packed);
     return decodeFieldText(field.codecs.decodePacked, field, packed, out, outSize);
 }

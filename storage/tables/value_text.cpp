@@ -1,6 +1,7 @@
 #include "storage/tables/value_text.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -28,6 +29,20 @@ void copyText(const char *text, char *out, std::size_t outSize) {
     out[n] = '\0';
 }
 
+// A whole number in decimal, as "%d" and "%ld" print it, cut to outSize.
+void formatWhole(int32_t v, char *out, std::size_t outSize) {
+    // Room of the longest, "-2147483648", and its terminator.
+    constexpr std::size_t kWholeRoom = 12;
+    if (outSize >= kWholeRoom) {
+        *std::to_chars(out, out + outSize - 1, v).ptr = '\0';
+        return;
+    }
+    char text[16];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, v);
+    *r.ptr = '\0';
+    copyText(text, out, outSize);
+}
+
 }  // namespace
 
 void formatFieldValue(const uint8_t *work, uint8_t kindCode, char *out, std::size_t outSize) {
@@ -36,13 +51,13 @@ void formatFieldValue(const uint8_t *work, uint8_t kindCode, char *out, std::siz
         case kKindCodeShort: {
             int16_t v;
             std::memcpy(&v, work, sizeof v);
-            std::snprintf(out, outSize, "%d", v);
+            formatWhole(v, out, outSize);
             return;
         }
         case kKindCodeLong: {
             int32_t v;
             std::memcpy(&v, work, sizeof v);
-            std::snprintf(out, outSize, "%ld", static_cast<long>(v));
+            formatWhole(v, out, outSize);
             return;
         }
         case kKindCodeDouble: {

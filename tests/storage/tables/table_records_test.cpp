@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/base/error_box.h"
+#include "storage/tables/record_bits.h"
 #include "storage/tables/value_text.h"
 #include "storage/base/messages.h"
 #include "field_values.h"
@@ -384,6 +385,60 @@ TEST_F(TableRecordsTest, TxtPrefixIsCodedAsTheFieldsValues) {
     EXPECT_EQ(iterate(10, "TEXT", (stored + "B   ").c_str()), std::vector<std::string>{stored});
     EXPECT_EQ(iterate(10, "TEXT", "B"), (std::vector<std::string>{stored, "BETA"}));
     EXPECT_EQ(messages.count(), 0u);
+}
+
+// The bits of a field read back against a bit-by-bit model, at every bit
+// position of a byte and widths up to an AMOUNT's 160 bits; the field ends
+// the buffer, so a read past its last byte would be seen by the sanitizers.
+TEST(RecordBits, ReadsEveryWidthAndPositionAsTheBitModel) {
+    std::mt19937 random(11);
+    for (int32_t width = 1; width <= 160; ++width) {
+        for (int32_t bit = 0; bit < 16; ++bit) {
+            const auto bytes = static_cast<std::size_t>((bit + width + 7) / 8);
+            std::vector<uint8_t> record(bytes);
+            for (uint8_t &b : record) b = static_cast<uint8_t>(random());
+            uint8_t target[zul::kPackedFormSize + 1];
+            std::memset(target, 0xA5, sizeof target);
+            zul::readBits(record.data(), bit, target, width);
+            for (int32_t i = 0; i < width; ++i) {
+                const int32_t at = bit + i;
+                ASSERT_EQ((target[i / 8] >> (i % 8)) & 1, (record[static_cast<std::size_t>(at / 8)] >> (at % 8)) & 1)
+                    << "width " << width << " at " << bit << ", bit " << i;
+            }
+            const int32_t used = (width + 7) / 8;
+            if (width % 8) {
+                ASSERT_EQ(target[used - 1] >> (width % 8), 0) << "bits past the width are cleared";
+            }
+            ASSERT_EQ(target[used], 0xA5) << "bytes past the last one are left";
+        }
+    }
+}
+
+// SHORT and LONG values print as "%d" and "%ld" do, cut to the output's size.
+TEST(ValueText, WholeNumbersPrintAsDecimalAndAreCut) {
+    const int32_t longs[] = {0, 7, -1, 123456, INT32_MIN, INT32_MAX};
+    for (const int32_t v : longs) {
+        uint8_t work[32] = {};
+        std::memcpy(work, &v, sizeof v);
+        char out[32] = {};
+        zul::formatFieldValue(work, zul::kKindCodeLong, out, sizeof out);
+        EXPECT_EQ(std::string(out), std::to_string(v));
+        char cut[4] = "xxx";
+        zul::formatFieldValue(work, zul::kKindCodeLong, cut, sizeof cut);
+        EXPECT_EQ(std::string(cut), std::to_string(v).substr(0, 3));
+    }
+    const int16_t shorts[] = {0, -5, INT16_MIN, INT16_MAX};
+    for (const int16_t v : shorts) {
+        uint8_t work[32] = {};
+        std::memcpy(work, &v, sizeof v);
+        char out[8] = {};
+        zul::formatFieldValue(work, zul::kKindCodeShort, out, sizeof out);
+        EXPECT_EQ(std::string(out), std::to_string(v));
+    }
+    char untouched[2] = "x";
+    const uint8_t work[32] = {1};
+    zul::formatFieldValue(work, zul::kKindCodeShort, untouched, 0);
+    EXPECT_STREQ(untouched, "x");
 }
 
 }  // namespace
