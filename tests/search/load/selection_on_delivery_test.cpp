@@ -1,8 +1,9 @@
-// Query selection on data sets that _FYN28 loaded from generated
-// deliveries (the sample, and a scaled one of several segments), checked
-// against a model computed from the generator's description alone: which
-// enterprises the load takes, their values and codes. Records are told
-// apart by their questionnaire number, read back from their record texts.
+// Query selection, and the host's field and group operations, on data sets
+// that _FYN28 loaded from generated deliveries (the sample, and a scaled
+// one of several segments), checked against a model computed from the
+// generator's description alone: which enterprises the load takes, their
+// values and codes. Records are told apart by their questionnaire number,
+// read back from their record texts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
