@@ -13,6 +13,7 @@
 #include "search/dataset/sort_key.h"
 #include "search/rebuild/offered_fields.h"
 #include "search/select/group_field_use.h"
+#include "search/select/group_lists.h"
 #include "search/select/group_terms.h"
 #include "search/select/term_postings.h"
 #include "zul1.h"
@@ -194,7 +195,10 @@ FYN_API int32_t _FYN87(void) {
 FYN_API int32_t _FYN98(const char *recordText) {
     if (!recordText) return 0;
     unsigned long record = 0;
-    if (std::sscanf(recordText, "%lu", &record) != 1 || record > UINT32_MAX) return 1;
-    fyn::addToBuiltGroup(fyn::dataSetState(), static_cast<uint32_t>(record));
+    fyn::DataSetState &state = fyn::dataSetState();
+    // Only a record of the data set: a larger number has no record code (its
+    // first byte would wrap to the zero byte and cut the word short).
+    if (std::sscanf(recordText, "%lu", &record) != 1 || record >= fyn::dataSetRecordCount(state)) return 1;
+    fyn::addToBuiltGroup(state, static_cast<uint32_t>(record));
     return 1;
 }

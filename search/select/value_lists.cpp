@@ -310,6 +310,13 @@ void openDigitValueList(DataSetState &state, std::string_view tag, std::string_v
     resetList(list);
     list.contains = foldKeyText(contains);
     openField(state, tag.substr(1));
+    // The coded terms name the field's entry words ("0" + name) by their
+    // position, whatever kind the catalogue gives the name (a product group
+    // has no definition at all); without entry words there is nothing to
+    // name.
+    WordRange entries = state.dictionaries.index.range("0" + std::string(tag.substr(1)) + " ");
+    if (entries.empty()) return;
+    list.valueBase = entries.first;
     if (auto key = makeSortKey(std::string(tag) + " " + std::string(value)))
         list.digitRange = state.dictionaries.index.range(*key);
 }

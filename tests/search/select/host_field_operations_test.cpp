@@ -86,6 +86,21 @@ TEST_F(HostFieldOperations, AttributesTailsAndTheSegmentTable) {
     EXPECT_EQ(table[0], 1);
 }
 
+TEST_F(HostFieldOperations, TheEnginesBaseFolder) {
+    std::filesystem::create_directory(dir.path() / "other");
+    const std::string other = base() + "other/";
+    EXPECT_EQ(_FYN41(other.c_str()), 1);
+    EXPECT_EQ(std::string(_GET_PRNT(nullptr)), other);
+    // Dictionaries are then made in that folder.
+    { fyn::Dict probe("probe", fyn::kOpenWritable); }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "other" / "probe.ADM"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "probe.ADM"));
+    EXPECT_EQ(_FYN41(nullptr), 0);
+    EXPECT_EQ(std::string(_GET_PRNT(nullptr)), other);
+    EXPECT_EQ(_FYN41(base().c_str()), 1);
+    EXPECT_EQ(std::string(_GET_PRNT(nullptr)), base());
+}
+
 TEST_F(HostFieldOperations, EntryListsOfTheGroup) {
     char *entry = nullptr;
     ASSERT_EQ(_FYN58(1), 1);

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
+#include <tuple>
 
 #include "fyn1.h"
 #include "search/data_set_builder.h"
 #include "search/dataset/cp866_literal.h"
+#include "search/dataset/field_lookup.h"
 #include "search/dataset/sort_key.h"
 #include "search/dataset/user_change.h"
 #include "search/engine_fixture.h"
@@ -146,6 +149,41 @@ TEST_F(ValueLists, SelectionPerFieldAndGroupAndStop) {
     EXPECT_EQ(_FYN14(&v), 0);
     EXPECT_EQ(std::string(v), first);
     EXPECT_EQ(listOf("", ""), model(desc.savedGroups[2], "", ""));
+}
+
+// _FYN90 fills "_tt_tmp" with the terms of the last looked-up field that
+// records of the group have, each once; the terms the user cancelled (the
+// old values of changed records) are left out.
+TEST_F(ValueLists, TheSelectionHoldsTheGroupsTermsOfTheField) {
+    auto &state = fyn::dataSetState();
+    auto terms = [&](const std::vector<uint32_t> &group, std::size_t field) {
+        std::set<std::string> out;
+        for (uint32_t r : group)
+            if (field != 0 || !user.count(r))
+                out.insert(fyn_test::termKey(desc.records[r].values[field].first, desc.records[r].values[field].second));
+        return out;
+    };
+    auto selection = [&] {
+        const auto words = state.dictionaries.selection.words("");
+        return std::multiset<std::string>(words.begin(), words.end());
+    };
+    for (auto [g, tag, field] : std::vector<std::tuple<int, std::string, std::size_t>>{
+             {1, "Name", 0}, {3, "Name", 0}, {1, "Mng", 1}, {2, "Name", 0}}) {
+        SCOPED_TRACE("group " + std::to_string(g) + " " + tag);
+        ASSERT_EQ(_FYN58(g), 1);
+        ASSERT_EQ(fyn::getFieldCode(tag, state.fieldLookup.fieldCode), 1);
+        EXPECT_EQ(_FYN90(), 1);
+        const auto expected = terms(desc.savedGroups[g], field);
+        EXPECT_GT(expected.size(), 5u);
+        const auto got = selection();
+        EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), expected);
+        EXPECT_EQ(got.size(), expected.size());
+    }
+    // No field looked up: an empty selection.
+    state.fieldLookup.fieldCode[0] = 0;
+    EXPECT_EQ(_FYN90(), 1);
+    EXPECT_TRUE(state.dictionaries.selection.isOpen());
+    EXPECT_TRUE(selection().empty());
 }
 
 TEST_F(ValueLists, AFieldWithoutCodeGivesAnEmptyList) {
