@@ -87,50 +87,6 @@ bool isDirectoryTerritory(std::string_view code) {
     return code[0] <= '1' && code[2] <= '2';
 }
 
-FieldCatalogue readArchiveFieldCatalogue() {
-    FieldCatalogue c;
-    std::map<std::string, FieldSlot, std::less<>> slots;
-    Dict fields(kStemFields, kOpenReadOnly);
-    selectSegment(0);
-    for (const std::string &w : fields.words("")) {
-        if (w.size() < 2) continue;
-        const std::string_view rest = std::string_view(w).substr(1);
-        const std::size_t blank = rest.find(' ');
-        switch (w[0]) {
-            case kLeadDefinition:
-                if (blank != std::string_view::npos && blank > 0) {
-                    FieldSlot &s = slots[std::string(rest.substr(0, blank))];
-                    s.tag = rest.substr(0, blank);
-                    if (blank + 2 < rest.size() && s.tag != kTagWithoutIndexMode) s.attribute2 = rest[blank + 2];
-                }
-                break;
-            case kLeadKind:
-                if (blank != std::string_view::npos && blank > 0 && blank + 1 < rest.size()) {
-                    FieldSlot &s = slots[std::string(rest.substr(0, blank))];
-                    s.tag = rest.substr(0, blank);
-                    s.attribute1 = rest[blank + 1];
-                }
-                break;
-            case kLeadCurrency:
-                if (w.size() < kCurrencyUnitLimit) c.currencyUnits.emplace_back(rest);
-                break;
-            case kLeadVolume:
-                if (w.size() < kVolumeUnitLimit) c.volumeUnits.emplace_back(rest);
-                break;
-            case kLeadReplacement: c.valueReplacements.emplace_back(rest); break;
-            default: break;
-        }
-    }
-    for (const std::string &w : fields.words(std::string(1, kLeadOrder))) {
-        const std::size_t eq = w.find('=');
-        if (eq == std::string::npos) continue;
-        auto it = slots.find(std::string_view(w).substr(1, eq - 1));
-        if (it != slots.end()) it->second.order = w.substr(eq + 1);
-    }
-    for (auto &[tag, slot] : slots) c.slots.push_back(std::move(slot));
-    return c;
-}
-
 // The longest value per tag, in the order the tags were first met.
 class FieldWidths {
 public:
@@ -291,6 +247,50 @@ bool hasControlCharacter(std::string_view s) {
 }
 
 }  // namespace
+
+FieldCatalogue readArchiveFieldCatalogue() {
+    FieldCatalogue c;
+    std::map<std::string, FieldSlot, std::less<>> slots;
+    Dict fields(kStemFields, kOpenReadOnly);
+    selectSegment(0);
+    for (const std::string &w : fields.words("")) {
+        if (w.size() < 2) continue;
+        const std::string_view rest = std::string_view(w).substr(1);
+        const std::size_t blank = rest.find(' ');
+        switch (w[0]) {
+            case kLeadDefinition:
+                if (blank != std::string_view::npos && blank > 0) {
+                    FieldSlot &s = slots[std::string(rest.substr(0, blank))];
+                    s.tag = rest.substr(0, blank);
+                    if (blank + 2 < rest.size() && s.tag != kTagWithoutIndexMode) s.attribute2 = rest[blank + 2];
+                }
+                break;
+            case kLeadKind:
+                if (blank != std::string_view::npos && blank > 0 && blank + 1 < rest.size()) {
+                    FieldSlot &s = slots[std::string(rest.substr(0, blank))];
+                    s.tag = rest.substr(0, blank);
+                    s.attribute1 = rest[blank + 1];
+                }
+                break;
+            case kLeadCurrency:
+                if (w.size() < kCurrencyUnitLimit) c.currencyUnits.emplace_back(rest);
+                break;
+            case kLeadVolume:
+                if (w.size() < kVolumeUnitLimit) c.volumeUnits.emplace_back(rest);
+                break;
+            case kLeadReplacement: c.valueReplacements.emplace_back(rest); break;
+            default: break;
+        }
+    }
+    for (const std::string &w : fields.words(std::string(1, kLeadOrder))) {
+        const std::size_t eq = w.find('=');
+        if (eq == std::string::npos) continue;
+        auto it = slots.find(std::string_view(w).substr(1, eq - 1));
+        if (it != slots.end()) it->second.order = w.substr(eq + 1);
+    }
+    for (auto &[tag, slot] : slots) c.slots.push_back(std::move(slot));
+    return c;
+}
 
 std::string archiveOffsetKey(uint32_t v) {
     const uint32_t parts[kOffsetKeyLength] = {v / 100000000u, v / 1000000u % 100, v / 10000u % 100, v / 100u % 100,

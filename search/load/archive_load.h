@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "search/load/archive_format.h"
+#include "search/load/field_catalogue.h"
 #include "search/load/load_state.h"
 
 namespace fyn {
@@ -49,6 +50,15 @@ inline constexpr std::size_t kOffsetKeyLength = 5;
 // are no such key).
 std::string archiveOffsetKey(uint32_t offset);
 std::optional<uint32_t> archiveOffsetOfKey(std::string_view lastFiveBytes);
+
+// The field catalogue of the word builder, from the words of "_fynk": a
+// slot per tag of a "0" word (tag, blank, attributes: attribute 2 is the
+// second, the index mode; "N" for "HotMest") or of an "m" word ("m", tag,
+// blank, the kind character: attribute 1); the order text of the tag's "p"
+// word (after its "="); the "w" words (currency units) shorter than 20
+// characters and the "j" words (volume units) shorter than 25, and the "v"
+// words (value replacements), each without its first character.
+FieldCatalogue readArchiveFieldCatalogue();
 
 // The selection of one decoded record against the cut-off date (yyyymmdd):
 // its key without the offset bytes, or empty when it is not selected.

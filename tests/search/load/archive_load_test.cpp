@@ -517,6 +517,56 @@ TEST_F(ArchiveLoad, TheWriterLaysOutTheArchive) {
     EXPECT_EQ(std::string(ini.begin(), ini.end()), archiveFolder() + "\r\n");
 }
 
+// The catalogue of the word builder comes from "_fynk": kinds from "m"
+// words, index modes from "0" words, orders from "p" words, units.
+TEST_F(ArchiveLoad, TheFieldCatalogueOfTheConstants) {
+    makeDictionary("_fynk", {"0Name 010 Name"_cp866, "0HotMest 020 Places"_cp866, "0Drop 100 Dropped"_cp866,
+                             "mPrd 5", "mName 0", "pName=0001", "pPrd=0007", "wруб$"_cp866,
+                             "w0123456789012345678$", "jкг$"_cp866, "vSOBSTV 1$Частная"_cp866, "n0000001"});
+    const fyn::FieldCatalogue c = fyn::readArchiveFieldCatalogue();
+    auto slot = [&](const char *tag) { return fyn::catalogueSlot(c, fyn::findCatalogueSlot(c, tag)); };
+    EXPECT_EQ(slot("Name").attribute1, '0');
+    EXPECT_EQ(slot("Name").attribute2, '1');
+    EXPECT_EQ(slot("Name").order, "0001");
+    EXPECT_EQ(slot("HotMest").attribute2, 'N');
+    EXPECT_EQ(slot("Drop").attribute2, '0');
+    EXPECT_EQ(slot("Drop").attribute1, 'N');
+    EXPECT_EQ(slot("Prd").attribute1, '5');
+    EXPECT_EQ(slot("Prd").attribute2, 'N');
+    EXPECT_EQ(slot("Prd").order, "0007");
+    EXPECT_EQ(fyn::findCatalogueSlot(c, "Other"), fyn::kNoSlot);
+    EXPECT_EQ(c.currencyUnits, std::vector<std::string>{"руб$"_cp866});  // the other is 21 characters
+    EXPECT_EQ(c.volumeUnits, std::vector<std::string>{"кг$"_cp866});
+    EXPECT_EQ(c.valueReplacements, std::vector<std::string>{"SOBSTV 1$Частная"_cp866});
+}
+
+// A priced product through the whole load: the catalogue's kind "5" of
+// "Prd" and its currency unit, the product key of the product tree
+// ("_fynv1") and the key found ("_fynvv").
+TEST_F(ArchiveLoad, ProductsThroughTheCatalogueAndTheProductTree) {
+    {
+        std::ofstream constants(dir.path() / "_fyndat.txt", std::ios::app | std::ios::binary);
+        constants << "mPrd 5\r\nw" << "руб"_cp866 << "$\r\n";
+    }
+    makeDictionary("fyn_data\\_fynprd", {"2052100000000 Молоко"_cp866});
+    std::vector<Enterprise> es = {{"0000030", "05", "R03", "01.03.2004", "170000", 0, "Молочная"_cp866}};
+    auto a = archiveOf(es);
+    a.records[0].fields.push_back({"Exp", "x"});
+    a.records[0].fields.push_back({"Prd", "Молоко 1.500000e+003 руб"_cp866});
+    writeArchive(a);
+    ASSERT_EQ(_FYN28(kCutOff.c_str(), nullptr), 1);
+    fyn_test::DataSetReader reader(base());
+    auto words = reader.words(0);
+    ASSERT_TRUE(words);
+    auto want = expectedWords(es[0]);
+    for (std::string w : {std::string("0Exp x"), std::string("5Prd Молоко"_cp866),
+                          std::string("0Branch 052100000000"), "5Prd2 052100000000 руб \x10"_cp866 + std::string("5315")})
+        want.push_back(w);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(*words, want);
+    EXPECT_TRUE(fyn_test::dictionaryWordSet("_fynvv").count("205 Молоко$2052100000000"_cp866));
+}
+
 TEST(ArchiveKeys, OffsetBytesAndListItems) {
     EXPECT_EQ(fyn::archiveOffsetKey(1234567890), std::string("\x8C\xA2\xB8\xCE\xDA"));
     for (uint32_t v : {0u, 99u, 100u, 123456789u, 4294967294u})
