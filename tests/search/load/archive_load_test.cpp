@@ -214,6 +214,12 @@ TEST_F(ArchiveLoad, TheDataSetHoldsTheTakenRecordsInKeyOrder) {
     for (const auto &[term, records] : postings)
         if (term.starts_with("NOMER_ANK ")) nomers += records.size();
     EXPECT_EQ(nomers, 6u);
+    // Each record's postal index is a term of the index (the key that the
+    // archive load itself would have added to "_fyni").
+    std::set<uint32_t> inTver;
+    for (uint32_t r = 0; r < taken.size(); ++r)
+        if (taken[r].postIndex == "170000") inTver.insert(r);
+    EXPECT_EQ(postings["POST_INDEX \x83\x81" "170000$"], inTver);
 
     // The selection keys: territory, branch, year, the offset's five bytes.
     std::set<std::string> keys;
