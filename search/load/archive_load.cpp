@@ -208,6 +208,8 @@ int loadArchiveRecords(LoadState &state, ArchiveFiles &files, ArchiveFragments &
         steps.item(progress, records);
     }
     if (index > 0) writeThisBatch();
+    state.archive.wordsRefused = builder.stats.wordsRefused;
+    state.archive.wordsOverLimit = builder.stats.wordsOverLimit;
     _DELSLV1(kLoadBatchStem);
     {
         Dict fields(kStemFields, kOpenWritable);

@@ -75,6 +75,8 @@ struct ArchiveStats {
     uint32_t selected = 0;        // records listed in "_fyn_nn"
     uint32_t batches = 0;
     uint32_t segmentsFailed = 0;  // batches whose segment could not be appended
+    uint32_t wordsRefused = 0;    // words the batch dictionary refused (too long)
+    uint32_t wordsOverLimit = 0;  // words of a record beyond its running numbers
 };
 
 struct LoadState {

@@ -16,6 +16,7 @@
 #include "fyn1.h"
 #include "search/data_set_reader.h"
 #include "search/dataset/cp866_literal.h"
+#include "search/dataset/data_set_state.h"
 #include "search/engine_fixture.h"
 #include "search/index_dump.h"
 #include "search/load/archive_format.h"
@@ -339,6 +340,21 @@ TEST_F(ArchiveLoad, AnArchiveWithoutNewRecordsLeavesNoDataSet) {
     EXPECT_EQ(_FYN28(kCutOff.c_str(), nullptr), 0);
     for (const char *file : {"_fynt.nar", "_fyny.ADM", "_fyni.ADM", "_fynk.ADM"})
         EXPECT_FALSE(std::filesystem::exists(dir.path() / file)) << file;
+}
+
+void stopInTheRecordPass(int32_t p) {
+    if (p == 15) fyn::dataSetState().stopFlag = 1;
+}
+
+// A stop asked during the archive's record pass ends the load with 0 and
+// leaves no data set; the archive loads again afterwards.
+TEST_F(ArchiveLoad, AStoppedLoadLeavesNoDataSet) {
+    writeArchive(archiveOf(sampleEnterprises()));
+    EXPECT_EQ(_FYN28(kCutOff.c_str(), stopInTheRecordPass), 0);
+    fyn::dataSetState().stopFlag = 0;
+    for (const char *file : {"_fynt.nar", "_fyny.ADM", "_fyni.ADM", "_fynk.ADM", "_fynnn.ADM", "_7slpa.ADM"})
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / file)) << file;
+    EXPECT_EQ(_FYN28(kCutOff.c_str(), nullptr), 1);
 }
 
 // Damaged archives: the records that cannot be read are skipped and
