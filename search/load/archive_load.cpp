@@ -132,6 +132,7 @@ void addArchiveRecord(RecordPass &pass, uint32_t offset, uint32_t indexInBatch) 
     auto fields = coded ? decodeArchiveRecord(*coded, pass.fragments) : std::nullopt;
     if (!fields) {
         ++pass.state.archive.damaged;
+        openArchiveRecord(b, indexInBatch);
         return;
     }
     std::string address, postalIndex, territory;
@@ -153,6 +154,8 @@ void addArchiveRecord(RecordPass &pass, uint32_t offset, uint32_t indexInBatch) 
     const std::string derived = addressToTerritory(dbe::cp1251ToCp866(address), dbe::cp1251ToCp866(postalIndex),
                                                    pass.addressCodes, pass.places);
     addArchiveFieldWords(b, kTagTerritory, derived.empty() ? territory : derived, indexInBatch);
+    // A record none of whose fields gives words still takes its place.
+    openArchiveRecord(b, indexInBatch);
 }
 
 // The record pass: the selected records in key order, in batches.

@@ -342,6 +342,28 @@ TEST_F(ArchiveLoad, AnArchiveWithoutNewRecordsLeavesNoDataSet) {
         EXPECT_FALSE(std::filesystem::exists(dir.path() / file)) << file;
 }
 
+// Records whose fields the catalogue drops all keep their places: the
+// data set holds as many records, each without words.
+TEST_F(ArchiveLoad, RecordsWithoutWordsKeepTheirPlaces) {
+    {
+        std::ofstream constants(dir.path() / "_fyndat.txt", std::ios::binary | std::ios::trunc);
+        for (const char *tag : {"NOMER_ANK", "KOD_OTR", "NameTbl", "KOD_TERR", "DATE1", "Name", "Addr", "POST_INDEX"})
+            constants << "0" << tag << " 000 x\r\n";
+    }
+    const auto es = sampleEnterprises();
+    writeArchive(archiveOf(es));
+    ASSERT_EQ(_FYN100(nullptr, archiveFolder().c_str(), kCutOff.c_str()), 1);
+    fyn_test::DataSetReader reader(base());
+    ASSERT_TRUE(reader.ok());
+    const auto taken = takenInOrder(es);
+    for (uint32_t r = 0; r < taken.size(); ++r) {
+        auto words = reader.words(r);
+        ASSERT_TRUE(words) << r;
+        EXPECT_TRUE(words->empty()) << r;
+    }
+    EXPECT_FALSE(reader.words(static_cast<uint32_t>(taken.size())));
+}
+
 void stopInTheRecordPass(int32_t p) {
     if (p == 15) fyn::dataSetState().stopFlag = 1;
 }
