@@ -209,6 +209,20 @@ TEST_F(ArchiveLoad, TheDataSetHoldsTheTakenRecordsInKeyOrder) {
     char count[32] = {};
     EXPECT_EQ(_NumRecs(count), 1);
     EXPECT_STREQ(count, "0000006");
+    // The record text of each record names its enterprise.
+    for (uint32_t r = 0; r < taken.size(); ++r) {
+        char *text = nullptr;
+        ASSERT_EQ(_FYN04(&text, std::to_string(r).c_str()), 1) << r;
+        std::map<std::string, std::string> pairs;
+        for (const char *p = text; *p;) {
+            const std::string tag = p;
+            p += tag.size() + 1;
+            pairs[tag] = p;
+            p += pairs[tag].size() + 1;
+        }
+        EXPECT_EQ(pairs["Name"], taken[r].name) << r;
+        EXPECT_EQ(pairs["NOMER_ANK"], taken[r].nomer) << r;
+    }
     _FYN03r();
     auto postings = fyn_test::postingsByTerm("_fyni", "_fyns");
     std::size_t nomers = 0;
