@@ -327,6 +327,15 @@ FYN_API int32_t _PNp5r2(const char *entry, char *out);
  * set can index, or the host stopped it (no partial data set is left). */
 FYN_API int32_t _FYN28(const char *date, fyn_progress_fn progress);
 
+/* Loads the update archive "ARCH.adr" / "ARCH.txt" of a folder (the name
+ * is put directly before the file names) into the data set of the base
+ * folder: the records newer than date (dd.mm.yyyy) of this directory's
+ * territories, without their index, which _FYN28 builds after it. Returns
+ * 1 when the load ran to its end; 0 when an input is missing or bad (the
+ * archive, "fyn_data\\_up", "fyn_data\\sr", the date) or the data set could
+ * not be written (no partial data set is left). Progress 0 to 38. */
+FYN_API int32_t _FYN100(fyn_progress_fn progress, const char *folder, const char *date);
+
 /* Converts the records selected by a load from the delivery into the record
  * words of the base folder's data set, in batches of 8192 records, each
  * batch the next segment of "_fynt.nar" and "_fyny"; expects the delivered

@@ -246,6 +246,14 @@ std::optional<int32_t> tradeModeOf(std::string_view v) {
     return mode;
 }
 
+void openArchiveRecord(ArchiveWordBuilder &b, uint32_t indexInBatch) {
+    if (b.wordCounter != 0) return;
+    char index[16];
+    std::snprintf(index, sizeof index, "%04u", static_cast<unsigned>(indexInBatch % 10000));
+    addWord(b, std::string(index) + kArchiveOpeningWord);
+    b.wordCounter = 1;
+}
+
 int addArchiveFieldWords(ArchiveWordBuilder &b, std::string_view tag, std::string_view valueCp1251,
                          uint32_t indexInBatch) {
     b.currentSlot = findCatalogueSlot(b.catalogue, tag);
@@ -253,10 +261,7 @@ int addArchiveFieldWords(ArchiveWordBuilder &b, std::string_view tag, std::strin
     if (slot.attribute1 == '1' || slot.attribute2 == '0') return 1;
     char index[16];
     std::snprintf(index, sizeof index, "%04u", static_cast<unsigned>(indexInBatch % 10000));
-    if (b.wordCounter == 0) {
-        addWord(b, std::string(index) + kArchiveOpeningWord);
-        b.wordCounter = 1;
-    }
+    openArchiveRecord(b, indexInBatch);
     const std::string order =
         slot.order.size() == kDisplayOrderTextLength && slot.order[0] != kNoAttribute ? slot.order : "1000";
     char kind = slot.attribute1 == kNoAttribute ? kKindPlain : slot.attribute1;

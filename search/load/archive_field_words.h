@@ -105,6 +105,11 @@ struct ArchiveWordBuilder {
     ArchiveBuilderStats stats;
 };
 
+// Adds the opening word of the record at indexInBatch ("%04u" + "00000000A
+// 1k") unless the record has words already (wordCounter not 0); the first
+// field that writes does it, and a record whose fields write nothing gets
+// it all the same, so that it keeps its place in the batch.
+void openArchiveRecord(ArchiveWordBuilder &b, uint32_t indexInBatch);
 // Writes the words of one field of the record at indexInBatch; 1.
 int addArchiveFieldWords(ArchiveWordBuilder &b, std::string_view tag, std::string_view valueCp1251,
                          uint32_t indexInBatch);

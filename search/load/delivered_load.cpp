@@ -37,6 +37,7 @@ constexpr std::size_t kProductEntryTextAt = 14;
 constexpr char kConstantFieldLead = 'k';
 constexpr char kDigitTextLead = 't';
 constexpr std::size_t kDigitTextAt = 2;
+constexpr char kPlaceLead = 'a';
 
 void forEachWord(const Dict &dict, auto &&fn) {
     selectSegment(0);
@@ -69,24 +70,29 @@ std::optional<uint32_t> readHighestRecord(std::string_view baseFolder) {
     return static_cast<uint32_t>(n);
 }
 
+std::optional<std::string> productBranchKey(std::string_view w) {
+    const std::size_t blank = w.find(' ');
+    if (blank == std::string_view::npos || blank + 1 < kProductEntryTextAt) return std::nullopt;
+    std::string_view value = w.substr(blank + 1);
+    value = value.substr(0, value.find(':'));
+    if (w.size() < 5 || value.empty()) return std::nullopt;
+    const char group = w[3] == '6' ? w[4] : w[3];
+    return std::string(1, group) + std::string(w.substr(1, 2)) + " " + std::string(value) + "$" +
+           std::string(w.substr(0, blank));
+}
+
 int buildProductBranchKeys() {
     _DELSLV1(kStemProductBranchKeys);
     Dict products(kDeliveredProducts, kOpenReadOnly);
     Dict keys(kStemProductBranchKeys, kOpenWritable);
     if (!keys.isOpen()) return 0;
     forEachWord(products, [&](const std::string &w) {
-        const std::size_t blank = w.find(' ');
-        if (blank == std::string::npos || blank + 1 < kProductEntryTextAt) return;
-        std::string value = w.substr(blank + 1);
-        value = value.substr(0, value.find(':'));
-        if (w.size() < 5 || value.empty()) return;
-        const char group = w[3] == '6' ? w[4] : w[3];
-        keys.add(std::string(1, group) + w.substr(1, 2) + " " + value + "$" + w.substr(0, blank));
+        if (auto key = productBranchKey(w)) keys.add(*key);
     });
     return 1;
 }
 
-int loadDataSetConstants() {
+int loadDataSetConstants(const Dict *places) {
     Dict fields(kStemFields, kOpenWritable);
     Dict digits(kStemDigitTexts, kOpenWritable);
     OpenFile constants(engineBaseFolder() + kDataSetConstants, "rb");
@@ -103,6 +109,7 @@ int loadDataSetConstants() {
             if (w.size() > kDigitTextAt) digits.add(w.substr(kDigitTextAt));
         } else {
             fields.add(w);
+            if (places && w.front() == kPlaceLead && w.size() > 1) places->add(w.substr(1));
         }
     });
     return 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/dataset/dictionary_handle.h"
 #include "search/load/load_state.h"
 
 namespace fyn {
@@ -38,13 +39,18 @@ std::optional<uint32_t> readHighestRecord(std::string_view baseFolder);
 // entry up to its blank. An earlier "_fynvv" is replaced. 1, or 0 when a
 // dictionary cannot be opened.
 int buildProductBranchKeys();
+// The key of one "fyn_data\_fynprd" word as above; empty for a word that is
+// no product tree entry with a text.
+std::optional<std::string> productBranchKey(std::string_view productWord);
 
 // The data set constants: the lines of "_fyndat.txt" (a leading "k"
 // dropped) go to "_fynk", then the words of "fyn_data\_fynh": "t" + kind +
 // text to "_fynh" from their third character, the others to "_fynk".
-// Lines lose only their trailing CR and LF. 1, or 0 when "_fyndat.txt"
-// does not open (nothing is added then).
-int loadDataSetConstants();
+// Lines lose only their trailing CR and LF. With places (the load of an
+// update archive), a word of "fyn_data\_fynh" that begins with "a" is also
+// added there without its "a" (a territory code, a blank, the place). 1, or
+// 0 when "_fyndat.txt" does not open (nothing is added then).
+int loadDataSetConstants(const Dict *places = nullptr);
 
 // Steps 2 and 3 of the load from a delivery, after the archive link was
 // found absent: the checks, the product branch keys and constants

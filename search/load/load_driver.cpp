@@ -14,9 +14,9 @@
 #include "fyn1.h"
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_prefix.h"
-#include "fyn1.h"
 #include "search/dataset/data_set_state.h"
 #include "search/dataset/record_code.h"
+#include "search/load/archive_load.h"
 #include "search/load/delivered_files.h"
 #include "search/load/delivered_load.h"
 #include "search/load/load_index.h"
@@ -31,7 +31,10 @@ namespace {
 
 constexpr const char *kLoadCaption = "_FYN28";
 
-void report(const char *textCp1251) { dbe::showMessage(textCp1251, kLoadCaption, dbe::kStyleError); }
+const std::string kTooManyRecords =
+    "В поставке больше новых записей, чем может вместить набор данных (262144)"_cp1251;
+
+void report(const std::string &textCp1251) { dbe::showMessage(textCp1251.c_str(), kLoadCaption, dbe::kStyleError); }
 
 bool deliveryIsComplete(const std::string &base, std::string_view date) {
     if (!dateAsYyyymmdd(date) || !readHighestRecord(base)) return false;
@@ -40,24 +43,37 @@ bool deliveryIsComplete(const std::string &base, std::string_view date) {
     return delivered.open(base + kDeliveredRecordFile);
 }
 
+// The load after its inputs were checked: the clean start, the records of
+// the delivery or the archive, and the index. Anything after the clean
+// start that fails removes the derived files again.
+template <class LoadRecords>
+int loadCheckedInput(DataSetState &state, const Progress &progress, LoadRecords &&loadRecords) {
+    const std::string base = engineBaseFolder();
+    removeDerivedFiles(base);
+    int result = loadRecords();
+    if (result == 1 && !progress.stopped()) result = buildLoadedIndex(state, progress);
+    else result = 0;
+    if (result != 1) removeDerivedFiles(base);
+    return result;
+}
+
 int loadIntoBaseFolder(DataSetState &state, std::string_view date, const Progress &progress) {
     if (!progress.report(0)) return 0;
     _FYN03r();
     state.folderPrefix.clear();
     const std::string base = engineBaseFolder();
-    if (readArchiveLink(base)) {
-        report("Загрузка из архива обновлений пока не поддерживается"_cp1251);
-        return 0;
+    LoadState &load = loadState();
+    if (auto folder = readArchiveLink(base)) {
+        if (!archiveIsComplete(*folder, date)) return 0;
+        const int result = loadCheckedInput(
+            state, progress, [&] { return loadArchive(load, *folder, date, progress.routine()); });
+        if (result != 1 && load.archive.selected > kMaxPostedRecords) report(kTooManyRecords);
+        return result;
     }
     if (!deliveryIsComplete(base, date)) return 0;
-    removeDerivedFiles(base);
-    LoadState &load = loadState();
-    int result = loadDelivery(load, date, progress.routine());
-    if (result != 1 && load.selection.listed > kMaxPostedRecords)
-        report("В поставке больше новых записей, чем может вместить набор данных (262144)"_cp1251);
-    if (result == 1 && !progress.stopped()) result = buildLoadedIndex(state, progress);
-    else result = 0;
-    if (result != 1) removeDerivedFiles(base);
+    const int result =
+        loadCheckedInput(state, progress, [&] { return loadDelivery(load, date, progress.routine()); });
+    if (result != 1 && load.selection.listed > kMaxPostedRecords) report(kTooManyRecords);
     return result;
 }
 
@@ -70,4 +86,17 @@ FYN_API int32_t _FYN28(const char *date, fyn_progress_fn progress) {
     // A stop asked of an earlier operation does not end this one.
     state.stopFlag = 0;
     return fyn::loadIntoBaseFolder(state, date ? date : "", fyn::Progress(progress, &state.stopFlag));
+}
+
+FYN_API int32_t _FYN100(fyn_progress_fn progress, const char *folder, const char *date) {
+    const std::string_view folderText = folder ? folder : "", dateText = date ? date : "";
+    if (!folder || !fyn::archiveIsComplete(folderText, dateText)) return 0;
+    fyn::DataSetState &state = fyn::dataSetState();
+    _FYN03r();
+    state.folderPrefix.clear();
+    const std::string base = fyn::engineBaseFolder();
+    fyn::removeDerivedFiles(base);
+    const int32_t result = fyn::loadArchive(fyn::loadState(), folderText, dateText, progress);
+    if (result != 1) fyn::removeDerivedFiles(base);
+    return result;
 }

@@ -67,12 +67,25 @@ struct ConversionStats {
     uint32_t segmentsFailed = 0;  // batches whose segment could not be appended
 };
 
+struct ArchiveStats {
+    uint32_t offsets = 0;         // offsets of "ARCH.adr"
+    uint32_t deleted = 0;         // offsets marking a deleted record
+    uint32_t damaged = 0;         // records that could not be read or decoded
+    uint32_t trailingBytes = 0;   // bytes of "ARCH.adr" after its last whole offset
+    uint32_t selected = 0;        // records listed in "_fyn_nn"
+    uint32_t batches = 0;
+    uint32_t segmentsFailed = 0;  // batches whose segment could not be appended
+    uint32_t wordsRefused = 0;    // words the batch dictionary refused (too long)
+    uint32_t wordsOverLimit = 0;  // words of a record beyond its running numbers
+};
+
 struct LoadState {
     DeliveredRecords delivered;
     Dict deliveredWords;  // "fyn_data\_fyny"
     Dict fields;          // "_fynk"
     SelectionStats selection;
     ConversionStats conversion;
+    ArchiveStats archive;
 };
 
 LoadState &loadState();

@@ -467,7 +467,7 @@ TEST_F(LoadDriver, MoreNewRecordsThanTheDataSetHoldsAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "_fyny.ADM"));
 }
 
-TEST_F(LoadDriver, AnArchiveCannotBeLoadedYet) {
+TEST_F(LoadDriver, AnArchiveLinkWithoutItsArchiveLoadsNothing) {
     deliver(sample());
     std::ofstream(dir.path() / "fyn_data" / "_fyn.ini") << "archive\\\r\n";
     EXPECT_EQ(_FYN28("15.06.1999", nullptr), 0);
