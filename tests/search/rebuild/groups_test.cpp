@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -149,11 +148,7 @@ int32_t runOperation(fyn::SetOperation op, int32_t g) {
     return -2;
 }
 
-struct Sample {
-    static delivery::Description description() { return fyn_test::sampleDescription(); }
-};
-
-class Groups : public fyn_test::OnLoadedDelivery<Sample> {
+class Groups : public fyn_test::OnLoadedDelivery<fyn_test::SampleDelivery> {
 protected:
     Records all() const {
         Records out;
@@ -600,11 +595,7 @@ protected:
             if (i % 4 != 1) kept.push_back(next.enterprises[i]);
         next.enterprises = kept;
         for (auto &e : next.enterprises) e.record.reset();
-        nextRelease() = fyn_test::loadDelivery(next);
-    }
-    static void TearDownTestSuite() {
-        nextRelease().reset();
-        Groups::TearDownTestSuite();
+        if (!nextRelease()) nextRelease() = fyn_test::loadDelivery(next);
     }
     static std::unique_ptr<fyn_test::LoadedDelivery> &nextRelease() {
         static std::unique_ptr<fyn_test::LoadedDelivery> next;
@@ -641,21 +632,7 @@ TEST_F(GroupTransfer, ToAnotherDataSet) {
 
 // ---- A delivery of several segments ------------------------------------------
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr uint32_t kScaledEnterprises = 12000;
-#else
-constexpr uint32_t kScaledEnterprises = 20000;
-#endif
-
-struct Scaled {
-    static delivery::Description description() {
-        const char *env = std::getenv("DBE_GROUPS_ENTERPRISES");
-        const uint32_t enterprises = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : kScaledEnterprises;
-        return delivery::scaleUp(fyn_test::sampleDescription(), enterprises, 31);
-    }
-};
-
-class GroupsOfRealSize : public fyn_test::OnLoadedDelivery<Scaled> {};
+class GroupsOfRealSize : public fyn_test::OnLoadedDelivery<fyn_test::ScaledDelivery> {};
 
 TEST_F(GroupsOfRealSize, SetOperationsAgainstTheModel) {
     ASSERT_GT(records(), fyn::kRecordsPerSegment);

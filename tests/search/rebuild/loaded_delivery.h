@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +57,25 @@ inline std::map<std::string, std::string> recordKeyFields(uint32_t record) {
     return fields;
 }
 
+// The deliveries of the suites: the sample, and one scaled from it to
+// several segments (fewer enterprises under the sanitizers, whose load is
+// slow; DBE_GROUPS_ENTERPRISES sets the number).
+struct SampleDelivery {
+    static delivery::Description description() { return sampleDescription(); }
+};
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr uint32_t kScaledEnterprises = 12000;
+#else
+inline constexpr uint32_t kScaledEnterprises = 20000;
+#endif
+struct ScaledDelivery {
+    static delivery::Description description() {
+        const char *env = std::getenv("DBE_GROUPS_ENTERPRISES");
+        const uint32_t enterprises = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : kScaledEnterprises;
+        return delivery::scaleUp(sampleDescription(), enterprises, 31);
+    }
+};
+
 // Loads the description into a folder of its own; null (with a failure
 // reported) when the load does not go through.
 inline std::unique_ptr<LoadedDelivery> loadDelivery(const delivery::Description &description) {
@@ -90,13 +110,15 @@ inline std::unique_ptr<LoadedDelivery> loadDelivery(const delivery::Description 
     return ok ? std::move(loaded) : nullptr;
 }
 
-// The tests of a suite on one loaded delivery; Loaded names the suite's
-// delivery (a struct with a static description()).
+// The tests of suites on one loaded delivery; Loaded names the delivery (a
+// struct with a static description()). It is loaded by the first suite
+// that needs it and kept for the others of the program.
 template <class Loaded>
 class OnLoadedDelivery : public EngineTest {
 protected:
-    static void SetUpTestSuite() { loaded() = loadDelivery(Loaded::description()); }
-    static void TearDownTestSuite() { loaded().reset(); }
+    static void SetUpTestSuite() {
+        if (!loaded()) loaded() = loadDelivery(Loaded::description());
+    }
 
     void SetUp() override {
         EngineTest::SetUp();
