@@ -79,6 +79,16 @@ std::set<std::string> currentRuns() {
     return out;
 }
 
+// Saved group 0 of n records and group 1023 with the member word of one
+// run whose list is empty, as "_fyng" then holds them.
+std::vector<std::string> groupZeroAndEmptyTakenOut(uint32_t n, uint32_t record) {
+    auto w = fyn::savedGroupZeroWords(n);
+    w.push_back(kHeader + kGroup1023 + num5(0));
+    w.push_back(kMember + kGroup1023 + run(record));
+    std::sort(w.begin(), w.end());
+    return w;
+}
+
 // The current group made by the host, record by record.
 void makeCurrent(const Records &records) {
     ASSERT_EQ(_FYN97(), 1);
@@ -331,13 +341,7 @@ TEST_F(Groups, MissingAndDamagedSavedGroupWords) {
         writeWords("_fyng", words);
     });
     EXPECT_EQ(_FYN20(digits7(10).c_str()), 1);
-    EXPECT_EQ(savedWords(), [&] {
-        auto w = fyn::savedGroupZeroWords(n);
-        w.push_back(kHeader + kGroup1023 + num5(0));
-        w.push_back(kMember + kGroup1023 + run(10));
-        std::sort(w.begin(), w.end());
-        return w;
-    }());
+    EXPECT_EQ(savedWords(), groupZeroAndEmptyTakenOut(n, 10));
     // Two member words of one run, or a header whose count is cut short:
     // nothing changes.
     for (int damage = 0; damage < 2; ++damage) {
@@ -353,6 +357,13 @@ TEST_F(Groups, MissingAndDamagedSavedGroupWords) {
         EXPECT_EQ(_FYN20(digits7(damage == 0 ? 5 : 7).c_str()), 0);
         EXPECT_EQ(savedWords(), damaged);
     }
+    // A group with two headers is deleted whole.
+    whileClosed([&] {
+        writeWords("_fyng", {kHeader + "\x80\x85" + num5(1), kHeader + "\x80\x85" + num5(2),
+                             kMember + "\x80\x85" + run(0) + "\x81", kMember + kGroup0 + run(0) + "\x81"});
+    });
+    EXPECT_EQ(_FYN91(5), 1);
+    EXPECT_EQ(savedWords(), (std::vector<std::string>{kMember + kGroup0 + run(0) + "\x81"}));
 }
 
 TEST_F(Groups, DamagedCurrentGroupWords) {
@@ -374,6 +385,10 @@ TEST_F(Groups, DamagedCurrentGroupWords) {
     whileClosed([&] { writeWords("_fynm", {kHeader + "\x80\x80", kMember + run(0) + "\x81"}); });
     EXPECT_EQ(_FYN17(digits7(1).c_str()), 0);
     EXPECT_EQ(currentMembers(), (Records{1}));
+    // A count already at 0 stays there.
+    whileClosed([&] { writeWords("_fynm", {kHeader + num5(0), kMember + run(0) + "\x81"}); });
+    EXPECT_EQ(_FYN17(digits7(1).c_str()), 1);
+    EXPECT_EQ(currentWords(), (std::vector<std::string>{kHeader + num5(0), kMember + run(0)}));
 }
 
 // ---- Saving and deleting --------------------------------------------------
@@ -666,13 +681,7 @@ TEST_F(GroupsOfRealSize, LargeCounts) {
     EXPECT_EQ(_FYN56(), static_cast<int32_t>(n - 1));
     ASSERT_EQ(_FYN79(digits7(8192).c_str()), 1);
     ASSERT_EQ(_FYN20(digits7(8192).c_str()), 1);
-    EXPECT_EQ(savedWords(), [&] {
-        auto w = fyn::savedGroupZeroWords(n);
-        w.push_back(kHeader + kGroup1023 + num5(0));
-        w.push_back(kMember + kGroup1023 + run(8192));
-        std::sort(w.begin(), w.end());
-        return w;
-    }());
+    EXPECT_EQ(savedWords(), groupZeroAndEmptyTakenOut(n, 8192));
     ASSERT_EQ(_FYN59(), 1);
     ASSERT_EQ(_FYN58(1), 1);
     EXPECT_EQ(_FYN56(), static_cast<int32_t>(n - 1));
