@@ -28,7 +28,7 @@ constexpr const char *kTransferKeysWork = "_out_tmp";
 
 }  // namespace
 
-std::optional<std::string> transferKey(DataSetState &state, uint32_t record) {
+std::optional<std::string> recordKey(DataSetState &state, uint32_t record) {
     auto keys = recordKeyList(state, record);
     selectSegment(0);
     if (!keys) return std::nullopt;
@@ -41,7 +41,7 @@ GroupResult writeTransferKeys(DataSetState &state) {
     if (state.segmentCount <= 0 || !state.dictionaries.currentGroup.isOpen()) return GroupResult::NotOpen;
     std::set<std::string> keys;
     for (uint32_t record : GroupRuns::read(state.dictionaries.currentGroup, "").records())
-        if (auto key = transferKey(state, record)) keys.insert(*key);
+        if (auto key = recordKey(state, record)) keys.insert(*key);
     if (keys.empty()) {
         // An empty dictionary does not exist for _FYN128 either.
         _DELSLV1(kTransferKeys);
@@ -63,7 +63,7 @@ GroupResult takeTransferredGroup(DataSetState &state) {
         Dict keys(kTransferKeys, kOpenReadOnly);
         if (!keys.isOpen()) return GroupResult::Damaged;
         for (uint32_t record : first->records()) {
-            auto key = transferKey(state, record);
+            auto key = recordKey(state, record);
             if (key && keys.find(*key)) taken.push_back(record);
         }
     }

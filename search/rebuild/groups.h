@@ -81,7 +81,7 @@ GroupResult finishBuiltGroup(DataSetState &state);
 // The transfer key of a record: the first two characters of its "KOD_OTR"
 // and its "NOMER_ANK"; empty when the record cannot be read, is empty or
 // lacks either.
-std::optional<std::string> transferKey(DataSetState &state, uint32_t record);
+std::optional<std::string> recordKey(DataSetState &state, uint32_t record);
 // Writes the keys of the current group's members to "_fyn_out" in place of
 // the keys there were.
 GroupResult writeTransferKeys(DataSetState &state);

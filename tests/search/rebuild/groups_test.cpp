@@ -468,6 +468,16 @@ TEST_F(Groups, FreeGroupNumbers) {
         writeWords("_fyng", words);
     });
     EXPECT_EQ(_FYN59(), 1024);
+    // Every number with a code taken: nothing is saved.
+    whileClosed([] {
+        std::vector<std::string> words;
+        for (int32_t g = 0; g < fyn::kGroupCodeLimit; ++g)
+            if (g != 1023) words.push_back(kHeader + *fyn::groupCode(g) + num5(0));
+        writeWords("_fyng", words);
+    });
+    const auto full = savedWords();
+    EXPECT_EQ(_FYN59(), -1);
+    EXPECT_EQ(savedWords(), full);
 }
 
 // ---- Set operations --------------------------------------------------------
@@ -553,7 +563,7 @@ TEST_F(Groups, TransferKeys) {
     std::set<std::string> keys;
     for (uint32_t r : group) keys.insert(enterprise(r).kodOtr.substr(0, 2) + enterprise(r).nomerAnk);
     EXPECT_EQ(fyn_test::dictionaryWordSet("_fyn_out"), keys);
-    for (uint32_t r : group) EXPECT_EQ(fyn::transferKey(state(), r), enterprise(r).kodOtr.substr(0, 2) + enterprise(r).nomerAnk);
+    for (uint32_t r : group) EXPECT_EQ(fyn::recordKey(state(), r), enterprise(r).kodOtr.substr(0, 2) + enterprise(r).nomerAnk);
 
     // Back on the same data set: the members of group 0 with those keys.
     makeCurrent({0});
@@ -565,7 +575,7 @@ TEST_F(Groups, TransferKeys) {
     // A record past the data (no key) is neither written nor taken.
     const uint32_t past = records();
     ASSERT_LT(past, static_cast<uint32_t>(state().segmentCount) * fyn::kRecordsPerSegment);
-    EXPECT_FALSE(fyn::transferKey(state(), past));
+    EXPECT_FALSE(fyn::recordKey(state(), past));
     Records withPast = group;
     withPast.insert(past);
     makeCurrent(withPast);
