@@ -22,6 +22,7 @@
 #include "search/rebuild/groups.h"
 #include "search/rebuild/loaded_delivery.h"
 #include "search/rebuild/saved_groups.h"
+#include "search/rebuild/word_edits.h"
 
 using fyn::operator""_cp866;
 using fyn_test::bytes;
@@ -695,6 +696,30 @@ TEST_F(GroupsOfRealSize, LargeCounts) {
     ASSERT_EQ(_FYN59(), 1);
     ASSERT_EQ(_FYN58(1), 1);
     EXPECT_EQ(_FYN56(), static_cast<int32_t>(n - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// A change that the engine refuses (a word too long for it) takes back
+// every change made before it.
+class WordEditsTest : public fyn_test::EngineTest {};
+
+TEST_F(WordEditsTest, ARefusedChangeTakesTheEarlierOnesBack) {
+    makeDictionary("words", {"alpha", "beta", "gamma"});
+    fyn::Dict d("words", fyn::kOpenWritable);
+    fyn::WordEdits edits(d);
+    ASSERT_TRUE(edits.replace("alpha", "alpha2"));
+    ASSERT_TRUE(edits.remove("beta"));
+    ASSERT_TRUE(edits.add("delta"));
+    const std::string tooLong(fyn::kWordBufferSize, 'x');
+    EXPECT_FALSE(edits.replace("gamma", tooLong));
+    EXPECT_EQ(d.words(""), (std::vector<std::string>{"alpha2", "delta", "gamma"}));
+    edits.rollback();
+    EXPECT_EQ(d.words(""), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_TRUE(edits.replace("beta", "beta"));  // equal: nothing to do
+    EXPECT_EQ(d.words(""), (std::vector<std::string>{"alpha", "beta", "gamma"}));
 }
 
 }  // namespace
