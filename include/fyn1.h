@@ -361,4 +361,63 @@ FYN_API int32_t _FYN68(const char *folderName, fyn_progress_fn progress);
  * the data set; returns 1. */
 FYN_API int32_t _FYN51(void);
 
+/* ---- Groups ------------------------------------------------------------ */
+
+/* The operations on one record take a text whose last seven characters are
+ * the record number in decimal (a double quote at its very end is dropped
+ * first); a text that does not end so, or names no record of the data set,
+ * changes nothing and gives 0. */
+/* Takes the record out of the current group: 1, or 0 when nothing could
+ * be changed (no data set or group open, a bad record, damaged words). */
+FYN_API int32_t _FYN17(const char *record);
+/* Adds the record to saved group 0 and takes it out of group 1023: 1, or 0
+ * (nothing changed). */
+FYN_API int32_t _FYN20(const char *record);
+/* Moves the record from saved group 0 to group 1023 (nothing when it is not
+ * in group 0): 1, or 0 (nothing changed). */
+FYN_API int32_t _FYN79(const char *record);
+/* Saves the current group as a new saved group, the lowest number without
+ * one (never 1023): the group number, or -1 when nothing was saved. */
+FYN_API int32_t _FYN59(void);
+/* Saves the current group as saved group g, replacing the group g there
+ * was: g, or -1 when nothing was saved (no current group, g outside 0 to
+ * 4095). */
+FYN_API int32_t _FYN94(int32_t g);
+/* Deletes saved group g: 1, or 0 when there is no such group. */
+FYN_API int32_t _FYN91(int32_t g);
+/* The current group becomes its union with saved group g (_FYN80), the
+ * records in exactly one of the two (_FYN801), or the records in both
+ * (_FYN81); the group's lists are rebuilt. 0 done; -1 when nothing was
+ * changed (no current group, no saved group g). */
+FYN_API int32_t _FYN80(int32_t g);
+FYN_API int32_t _FYN801(int32_t g);
+FYN_API int32_t _FYN81(int32_t g);
+/* Starts an empty group that _FYN98 fills record by record: 1, or 0. */
+FYN_API int32_t _FYN97(void);
+/* Makes the group that _FYN98 filled the current group and rebuilds its
+ * lists; its count is the number of records added (count is not read).
+ * 1, or 0 when no group was started (the current group is kept). */
+FYN_API int32_t _FYN99(int32_t count);
+/* Writes the keys (branch code and questionnaire number) of the current
+ * group's records to "_fyn_out" in the storage engine's base folder,
+ * replacing the keys there were: 1, or 0. */
+FYN_API int32_t _FYN126(void);
+/* When "_fyn_out" holds keys: the current group becomes the records of
+ * saved group 0 whose key it holds, and its lists are rebuilt. 1 (also
+ * without "_fyn_out"), or 0 when nothing could be changed (no data set, no
+ * saved group 0). */
+FYN_API int32_t _FYN128(void);
+
+/* ---- Range lists ------------------------------------------------------- */
+
+/* Text lists in the storage engine's base folder: "fyny.txt" with a line
+ * "first last difference" of the record words of each segment (_FYN111) or
+ * the record words themselves, segment after segment (_FYN92); "fynn.txt"
+ * with a line "first last difference" of the forward index of each field
+ * 0 to 81 (_FYN115). 1, or 0 when no data set is open or the file cannot
+ * be written. */
+FYN_API int32_t _FYN111(void);
+FYN_API int32_t _FYN92(void);
+FYN_API int32_t _FYN115(void);
+
 #endif /* FYN1_H */

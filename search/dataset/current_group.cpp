@@ -5,6 +5,7 @@
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_open.h"
 #include "search/dataset/data_set_prefix.h"
+#include "search/dataset/dictionary_rewrite.h"
 #include "search/dataset/number_code.h"
 #include "search/dataset/record_code.h"
 #include "search/select/group_lists.h"
@@ -67,6 +68,16 @@ void dropCurrentGroup(DataSetState &state) {
     ++state.groupGeneration;
     state.dictionaries.currentGroup.close();
     if (dictExists(state, kStemCurrentGroup) == 1) _DELSLV1(dataSetName(state, kStemCurrentGroup).c_str());
+}
+
+bool replaceCurrentGroup(DataSetState &state, const std::vector<std::string> &words) {
+    Dict &group = state.dictionaries.currentGroup;
+    group.close();
+    const bool replaced =
+        writeDictionaryOver(dataSetName(state, kStemGroupWork), dataSetName(state, kStemCurrentGroup), words);
+    if (replaced) ++state.groupGeneration;
+    if (dictExists(state, kStemCurrentGroup) == 1) group.open(dataSetName(state, kStemCurrentGroup), kOpenReadOnly);
+    return replaced;
 }
 
 bool copyDictionaryFile(DataSetState &state, std::string_view from, std::string_view to) {

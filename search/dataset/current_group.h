@@ -46,6 +46,13 @@ uint32_t groupCount(const Dict &group);
 // Closes "_fynm" and deletes it.
 void dropCurrentGroup(DataSetState &state);
 
+// Replaces the current group by the words (its header and member words):
+// they are written whole to the work dictionary "_mm_tmp" of the data
+// folder, which then takes the place of "_fynm". "_fynm" is open read-only
+// afterwards, holding the old group when the new one could not be written
+// (false).
+bool replaceCurrentGroup(DataSetState &state, const std::vector<std::string> &words);
+
 // Makes saved group g the current group ("_fynm" stays closed when g has no
 // header word or no code), then brings the branch and territory lists to
 // the new group: rebuilt for g other than 0, the saved full lists copied

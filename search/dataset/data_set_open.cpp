@@ -116,6 +116,11 @@ void closeDataSet(DataSetState &state) {
     d.productTexts.close();
     d.savedGroups.close();
     d.groupTerms.close();
+    // A group the host was building is dropped with its data set.
+    if (d.groupBeingBuilt.isOpen()) {
+        d.groupBeingBuilt.close();
+        _DELSLV1(dataSetName(state, kStemBuiltGroup).c_str());
+    }
     if (d.selection.isOpen()) {
         d.selection.close();
         _DELSLV1(dataSetName(state, kStemSelection).c_str());

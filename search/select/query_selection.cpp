@@ -15,6 +15,7 @@
 #include "search/dataset/number_code.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/sort_key.h"
+#include "search/rebuild/group_runs.h"
 #include "search/select/group_lists.h"
 #include "search/select/term_postings.h"
 #include "zul1.h"
@@ -366,26 +367,10 @@ void closeAndDelete(Dict &d, const std::string &name) {
     _DELSLV1(name.c_str());
 }
 
-// Writes a group of ascending records as the new current group.
+// Writes a group of ascending records as the new current group (the old
+// one stays when it cannot be written).
 void writeCurrentGroup(DataSetState &state, const std::vector<uint32_t> &records) {
-    dropCurrentGroup(state);
-    {
-        Dict group(dataSetName(state, kStemCurrentGroup), kOpenWritable);
-        group.add(std::string(1, static_cast<char>(kGroupHeaderLead)) +
-                  num5Text(static_cast<uint32_t>(records.size())));
-        std::string word;
-        for (uint32_t r : records) {
-            const std::string c = codeText(r);
-            if (!word.empty() && word.compare(1, 4, c, 0, 4) != 0) {
-                group.add(word);
-                word.clear();
-            }
-            if (word.empty()) word = std::string(1, static_cast<char>(kGroupMemberLead)) + c.substr(0, 4);
-            word.push_back(c[4]);
-        }
-        if (!word.empty()) group.add(word);
-    }
-    state.dictionaries.currentGroup.open(dataSetName(state, kStemCurrentGroup), kOpenReadOnly);
+    replaceCurrentGroup(state, GroupRuns::ofRecords(records).words(""));
 }
 
 // The name entry of a record from its first "_fynn" word of the field
