@@ -556,7 +556,10 @@ int buildDataSetFromGroup(DataSetState &state, std::string_view targetFolder, co
     removeTargetFiles(target);
     bool ok;
     if (src->members.size() > wholeCopyAbove) {
-        ok = copyWhole(*src, target, progress) && writeUserData(*src, target);
+        // 80 stands for the record file, which is copied last of all.
+        ok = copyWhole(*src, target, progress);
+        progress.report(80);
+        ok = ok && writeUserData(*src, target);
         progress.report(96);
         ok = ok && writeGroupLists(*src, target, progress) &&
              dbe::copyFile(src->folder.file(kRecordFileName, ""), target.file(kRecordFileName, ""));

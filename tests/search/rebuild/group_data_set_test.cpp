@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +220,24 @@ protected:
                     for (const auto &[term, recs] : expectedPostings) used = used || term.rfind(tag, 0) == 0;
                     if (used) entries.insert(w);
                 }
+            // Besides its field entries the target's index holds the terms
+            // with postings, the group terms their derived words name, and
+            // the source's "9" words.
+            std::set<std::string> terms, lateWords;
+            for (const auto &[term, recs] : fyn_test::postingsByTerm(prefix + "_fyni", prefix + "_fyns")) terms.insert(term);
+            for (const auto &[term, recs] : expectedPostings)
+                if (auto open = term.find('<'); open != std::string::npos) {
+                    terms.insert(term.substr(open + 1, term.rfind('>') - open - 1));
+                    ++derivedWords;
+                }
+            for (const auto &w : fyn_test::dictionaryWords("_fyni"))
+                if (w[0] == '9') lateWords.insert(w);
+            terms.insert(lateWords.begin(), lateWords.end());
+            std::set<std::string> targetTerms;
+            for (const auto &w : fyn_test::dictionaryWords(prefix + "_fyni"))
+                if (static_cast<unsigned char>(w[0]) != 0x80) targetTerms.insert(w);
+            EXPECT_EQ(targetTerms, terms);
+            EXPECT_FALSE(lateWords.empty());
             std::set<std::string> targetEntries;
             for (const auto &w : fyn_test::dictionaryWords(prefix + "_fyni"))
                 if (static_cast<unsigned char>(w[0]) == 0x80) targetEntries.insert(w);
@@ -255,6 +274,7 @@ protected:
             }
         }
         _FYN03r();
+        fyn::dataSetState().folderPrefix.clear();
         // The opened target's forward index agrees with its postings.
         if (rebuilt) {
             EXPECT_EQ(resolvedPostings(prefix), expectedPostings);
@@ -262,6 +282,9 @@ protected:
     }
 
     uint32_t records = 0;
+    // Terms of derived product words with postings of members, met by
+    // expectTarget.
+    uint32_t derivedWords = 0;
 };
 
 // A group selected by a territory; a user's change of a member is carried
@@ -432,6 +455,31 @@ TEST_F(GroupDataSet, FailuresLeaveNoDataSet) {
     EXPECT_EQ(snapshot(dir.path()), restored);
 }
 
+// A source in a data folder of its own, written into the base folder (an
+// empty target name): the digit texts "_fynh" are the source's.
+TEST_F(GroupDataSet, FromADataFolderIntoTheBaseFolder) {
+    load(sample());
+    const std::vector<std::string> texts = allTexts(records);
+    std::vector<uint32_t> members{0, 3, 7, records - 1};
+    writeCurrentGroup("", members);
+    fs::create_directories(dir.path() / "src");
+    for (const auto &e : fs::directory_iterator(dir.path()))
+        if (e.is_regular_file() && e.path().filename().string().rfind("_fyn", 0) == 0)
+            fs::rename(e.path(), dir.path() / "src" / e.path().filename());
+    const Snapshot source = snapshot(dir.path() / "src");
+    const auto digitTexts = fyn_test::dictionaryWords("src\\_fynh");
+    ASSERT_FALSE(digitTexts.empty());
+    ASSERT_EQ(_FYN02r("src"), 1);
+    ASSERT_EQ(_FYN63("", nullptr), 1);
+    EXPECT_EQ(fyn::dataSetState().folderPrefix, "");
+    EXPECT_EQ(snapshot(dir.path() / "src"), source);
+    EXPECT_EQ(fyn_test::dictionaryWords("_fynh"), digitTexts);
+    ASSERT_EQ(_FYN02r(""), 1);
+    EXPECT_EQ(groupNow(), std::set<uint32_t>(members.begin(), members.end()));
+    for (uint32_t r = 0; r < records; ++r)
+        EXPECT_EQ(recordText(r).second, std::count(members.begin(), members.end(), r) ? texts[r] : "") << r;
+}
+
 // A group above the threshold copies the index files and the record file
 // whole (the threshold taken small here).
 TEST_F(GroupDataSet, WholeCopyAboveTheThreshold) {
@@ -452,7 +500,7 @@ TEST_F(GroupDataSet, WholeCopyAboveTheThreshold) {
     ASSERT_EQ(fyn::buildDataSetFromGroup(state, "whole", fyn::Progress(onProgress, nullptr),
                                          static_cast<uint32_t>(members.size()) - 1),
               1);
-    EXPECT_EQ(progressSeen, (std::vector<int32_t>{0, 2, 10, 20, 25, 40, 60, 96, 98, 100}));
+    EXPECT_EQ(progressSeen, (std::vector<int32_t>{0, 2, 10, 20, 25, 40, 60, 80, 96, 98, 100}));
     EXPECT_EQ(snapshot(dir.path()), source);
     for (const char *file : {"_fyny.ADM", "_fyni.ADM", "_fynn.ADM", "_fyns.ADM", "_fynt.nar"})
         EXPECT_EQ(dir.readBytes(std::string("whole/") + file), source.at(file)) << file;
@@ -490,6 +538,7 @@ TEST_F(GroupDataSet, SegmentsWithManyFewAndNoMembers) {
     EXPECT_EQ(snapshot(dir.path()), source);
     fyn::dataSetState().folderPrefix.clear();
     expectTarget("part", members, texts, true);
+    EXPECT_GT(derivedWords, 0u);
 }
 
 // The threshold itself on a data set of more than 100,000 records (a long
