@@ -24,7 +24,7 @@ namespace fyn {
 namespace {
 constexpr unsigned char kGroupHeaderLead = 0x80;
 constexpr unsigned char kGroupMemberLead = 0x81;
-constexpr std::size_t kRunLength = kRecordsPerBlock;  // list bytes of one member word
+constexpr uint32_t kRunLength = kRecordsPerBlock;  // list bytes of one member word
 }  // namespace
 
 std::vector<std::string> savedGroupZeroWords(const std::vector<uint32_t> &members) {
