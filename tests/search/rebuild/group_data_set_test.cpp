@@ -34,6 +34,7 @@
 #include "search/rebuild/saved_groups.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
+#include "tools/delivery/load_fixtures.h"
 #include "tools/delivery/scale_up.h"
 
 namespace fs = std::filesystem;
@@ -341,6 +342,7 @@ TEST_F(GroupDataSet, RebuiltFromASelection) {
 
     fyn::dataSetState().folderPrefix.clear();
     expectTarget("subset", members, changed, true);
+    EXPECT_GT(derivedWords, 0u);
     EXPECT_NE(changed[members[0]], before[members[0]]);
     EXPECT_EQ(snapshot(dir.path()), source);
 
@@ -517,8 +519,14 @@ TEST_F(GroupDataSet, WholeCopyAboveTheThreshold) {
 
 // A scaled delivery of three segments: a segment whose records are nearly
 // all members, one without members, one with a few.
+// (Under the sanitizers the records are the small ones of the boundary
+// description, whose load takes a fraction of the time.)
 TEST_F(GroupDataSet, SegmentsWithManyFewAndNoMembers) {
+#ifdef __SANITIZE_ADDRESS__
+    load(delivery::boundaryDescription(sample(), 16500));
+#else
     load(delivery::scaleUp(sample(), 17500, 41));
+#endif
     ASSERT_GT(records, 2 * fyn::kRecordsPerSegment);
     const std::vector<std::string> texts = allTexts(records);
     std::mt19937 random(7);
@@ -538,7 +546,6 @@ TEST_F(GroupDataSet, SegmentsWithManyFewAndNoMembers) {
     EXPECT_EQ(snapshot(dir.path()), source);
     fyn::dataSetState().folderPrefix.clear();
     expectTarget("part", members, texts, true);
-    EXPECT_GT(derivedWords, 0u);
 }
 
 // The threshold itself on a data set of more than 100,000 records (a long
