@@ -90,9 +90,10 @@ constexpr const char *kCarriedCatalogueLeads = "mpv0";
 
 // Stems of the target, all removed before the build and again when it fails.
 constexpr const char *kTargetStems[] = {
-    kStemFields,    kStemDigitTexts, kStemSavedGroups,  kStemIndex,         kStemPostings,
-    kStemRecordWords, kStemForwardIndex, kStemUserChanges, kStemCurrentGroup, kStemProducts,
-    kStemProductsSaved, kStemTerritories, kStemTerritoriesSaved, kStemWordSegmentBatch};
+    kStemFields,       kStemDigitTexts,   kStemSavedGroups,   kStemIndex,
+    kStemPostings,     kStemRecordWords,  kStemForwardIndex,  kStemUserChanges,
+    kStemCurrentGroup, kStemProducts,     kStemProductsSaved, kStemTerritories,
+    kStemTerritoriesSaved, kStemWordSegmentBatch};
 
 struct Folder {
     std::string prefix;  // dictionary names: prefix + stem
@@ -453,8 +454,10 @@ bool writeIndex(const Source &src, const Folder &target, std::vector<Posting> &p
                                static_cast<uint32_t>(oldStart[ref->group]);
             auto groupTerm = terms.find(n);
             auto now = groupTerm == terms.end() ? std::nullopt : index.find(groupTerm->second);
-            if (now && *now >= newStart[ref->group]) x.replace(ref->offset, kNum5Length,
-                                                               num5Text(static_cast<uint32_t>(*now - newStart[ref->group])));
+            if (now && *now >= newStart[ref->group]) {
+                const auto relative = static_cast<uint32_t>(*now - newStart[ref->group]);
+                x.replace(ref->offset, kNum5Length, num5Text(relative));
+            }
         }
         ok = ok && index.add(x) > 0;
     }
