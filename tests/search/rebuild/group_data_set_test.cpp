@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -123,6 +124,20 @@ protected:
         _DELSLV1((prefix + "_fynm").c_str());
         fyn::Dict group(prefix + "_fynm", fyn::kOpenWritable);
         for (const std::string &w : fyn::savedGroupZeroWords(members)) ASSERT_EQ(group.add(w.substr(0, 1) + w.substr(3)), 1);
+    }
+
+    // The territory and branch lists of the group (_FYN116 from the root).
+    static std::vector<std::string> treeLists() {
+        std::vector<std::string> out;
+        for (int32_t kind : {0, 1}) {
+            std::vector<char> buffer(1 << 20, 0);
+            EXPECT_EQ(_FYN116(buffer.data(), "", kind), 1);
+            const std::size_t count = static_cast<unsigned char>(buffer[0]) | static_cast<unsigned char>(buffer[1]) << 8;
+            std::size_t at = 2;
+            for (std::size_t i = 0; i < count; ++i) at += std::strlen(buffer.data() + at) + 1;
+            out.emplace_back(buffer.data(), at);
+        }
+        return out;
     }
 
     std::set<uint32_t> groupNow() {
@@ -312,6 +327,9 @@ TEST_F(GroupDataSet, RebuiltFromASelection) {
     ASSERT_LT(members.size(), records / 2);
     uint32_t outside = 0;
     while (selected.count(outside)) ++outside;
+    const std::vector<std::string> lists = treeLists();
+    ASSERT_GT(lists[0].size(), 2u);
+    ASSERT_GT(lists[1].size(), 2u);
     ASSERT_EQ(recordText(members[0]).first, 1);
     ASSERT_EQ(_FYN16((fyn::recordNumberText(members[0]) + " Name " + std::string("Новое имя"_cp866)).c_str()), 1);
     ASSERT_EQ(recordText(outside).first, 1);
@@ -346,8 +364,10 @@ TEST_F(GroupDataSet, RebuiltFromASelection) {
     EXPECT_NE(changed[members[0]], before[members[0]]);
     EXPECT_EQ(snapshot(dir.path()), source);
 
-    // A selection in the target by the user's value finds the member.
+    // The branch and territory lists of the group, and a selection in the
+    // target by the user's value finds the member.
     ASSERT_EQ(_FYN02r("subset"), 1);
+    EXPECT_EQ(treeLists(), lists);
     ASSERT_EQ(_FYN08("qnames"), 1);
     ASSERT_EQ(_FYN06(("0Name " + std::string("Новое"_cp866)).c_str()), 1);
     passed.clear();
