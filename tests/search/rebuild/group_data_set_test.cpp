@@ -132,7 +132,8 @@ protected:
         for (int32_t kind : {0, 1}) {
             std::vector<char> buffer(1 << 20, 0);
             EXPECT_EQ(_FYN116(buffer.data(), "", kind), 1);
-            const std::size_t count = static_cast<unsigned char>(buffer[0]) | static_cast<unsigned char>(buffer[1]) << 8;
+            const std::size_t count = static_cast<std::size_t>(static_cast<unsigned char>(buffer[0])) |
+                                      static_cast<std::size_t>(static_cast<unsigned char>(buffer[1])) << 8;
             std::size_t at = 2;
             for (std::size_t i = 0; i < count; ++i) at += std::strlen(buffer.data() + at) + 1;
             out.emplace_back(buffer.data(), at);
