@@ -122,6 +122,24 @@ bool renameFile(std::string_view fromSystemName, std::string_view toSystemName) 
     return std::rename(nativePath(fromSystemName).c_str(), nativePath(toSystemName).c_str()) == 0;
 }
 
+bool copyFile(std::string_view fromSystemName, std::string_view toSystemName) {
+    std::FILE *in = openFile(fromSystemName, "rb");
+    if (!in) return false;
+    ReplacementFile out(toSystemName);
+    bool ok = out.file() != nullptr;
+    char buffer[4096];
+    while (ok) {
+        std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        if (n > 0 && std::fwrite(buffer, 1, n, out.file()) != n) ok = false;
+        if (n < sizeof buffer) {
+            if (std::ferror(in)) ok = false;
+            break;
+        }
+    }
+    std::fclose(in);
+    return ok && out.commit();
+}
+
 std::string findConfigFile(std::string_view pattern) {
     if (pattern.empty() || pattern[0] != '*') return nativePath(pattern);
     std::string name(pattern.substr(1));

@@ -39,6 +39,11 @@ bool removeFile(std::string_view systemName);
 // Renames in one step; an existing target is replaced.
 bool renameFile(std::string_view fromSystemName, std::string_view toSystemName);
 
+// Copies a whole file over another (or to a new name) through a
+// ReplacementFile, in pieces of 4096 bytes; false when the source cannot be
+// read or the copy cannot be put in place, the target then as it was.
+bool copyFile(std::string_view fromSystemName, std::string_view toSystemName);
+
 // The configuration search: a pattern that begins with '*' names a file
 // looked up in the current folder, then in each folder of PATH; the first
 // readable regular file found wins (exact name first, then one that differs

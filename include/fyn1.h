@@ -420,4 +420,17 @@ FYN_API int32_t _FYN111(void);
 FYN_API int32_t _FYN92(void);
 FYN_API int32_t _FYN115(void);
 
+/* ---- Data set from the current group ---------------------------------- */
+
+/* Writes into the data folder targetFolder (relative to the storage
+ * engine's base folder; empty for the base folder) a data set of the
+ * records of the current group, numbered as in the source; the group
+ * becomes saved group 0 of the target and the user's changes of its records
+ * are carried over. The open data set is closed first. progress (may be
+ * NULL) gets 0 to 100. 1 built: the target is then the data folder of the
+ * next _FYN131, not open. 0 (the target without any file of a data set)
+ * when the source's record file, current group or a dictionary is missing,
+ * the target already holds a record file or cannot be written. */
+FYN_API int32_t _FYN63(const char *targetFolder, fyn_progress_fn progress);
+
 #endif /* FYN1_H */

@@ -82,21 +82,8 @@ bool replaceCurrentGroup(DataSetState &state, const std::vector<std::string> &wo
 
 bool copyDictionaryFile(DataSetState &state, std::string_view from, std::string_view to) {
     std::string prefix = fullPrefix(state);
-    std::FILE *in = dbe::openFile(prefixedName(prefix, from) + kDictionaryExtension, "rb");
-    if (!in) return false;
-    dbe::ReplacementFile out(prefixedName(prefix, to) + kDictionaryExtension);
-    bool ok = out.file() != nullptr;
-    char buffer[4096];
-    while (ok) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-        if (n > 0 && std::fwrite(buffer, 1, n, out.file()) != n) ok = false;
-        if (n < sizeof buffer) {
-            if (std::ferror(in)) ok = false;
-            break;
-        }
-    }
-    std::fclose(in);
-    return ok && out.commit();
+    return dbe::copyFile(prefixedName(prefix, from) + kDictionaryExtension,
+                         prefixedName(prefix, to) + kDictionaryExtension);
 }
 
 void makeSavedGroupCurrent(DataSetState &state, int32_t g) {

@@ -24,34 +24,49 @@ namespace fyn {
 namespace {
 constexpr unsigned char kGroupHeaderLead = 0x80;
 constexpr unsigned char kGroupMemberLead = 0x81;
-constexpr std::size_t kRunLength = kRecordsPerBlock;  // list bytes of one member word
+constexpr uint32_t kRunLength = kRecordsPerBlock;  // list bytes of one member word
 }  // namespace
 
-std::vector<std::string> savedGroupZeroWords(uint32_t records) {
+std::vector<std::string> savedGroupZeroWords(const std::vector<uint32_t> &members) {
     const std::string groupCode{static_cast<char>(0x80), static_cast<char>(0x80)};
     std::vector<std::string> words;
-    words.push_back(std::string(1, static_cast<char>(kGroupHeaderLead)) + groupCode + num5Text(records));
+    words.push_back(std::string(1, static_cast<char>(kGroupHeaderLead)) + groupCode +
+                    num5Text(static_cast<uint32_t>(members.size())));
     auto memberHead = [&](uint32_t r) {
         unsigned char code[6];
         packRecCode(r, code);
         return std::string(1, static_cast<char>(kGroupMemberLead)) + groupCode +
                std::string(reinterpret_cast<const char *>(code), kRecordCodeLength - 1);
     };
-    std::string member = memberHead(0);
-    std::size_t listed = 0;
-    for (uint32_t r = 0; r < records; ++r) {
-        if (listed == kRunLength) {
+    std::string member = memberHead(members.empty() ? 0 : members.front());
+    uint32_t run = members.empty() ? 0 : members.front() / kRunLength;
+    for (uint32_t r : members) {
+        if (r / kRunLength != run) {
             words.push_back(member);
             member = memberHead(r);
-            listed = 0;
+            run = r / kRunLength;
         }
         unsigned char code[6];
         packRecCode(r, code);
         member.push_back(static_cast<char>(code[4]));
-        ++listed;
     }
     words.push_back(member);
     return words;
+}
+
+std::vector<std::string> savedGroupZeroWords(uint32_t records) {
+    std::vector<uint32_t> all(records);
+    for (uint32_t r = 0; r < records; ++r) all[r] = r;
+    return savedGroupZeroWords(all);
+}
+
+bool replaceSavedGroups(const std::string &folderPrefix, const std::vector<std::string> &words) {
+    const std::string name = folderPrefix + kStemSavedGroups;
+    if (dictionaryFileHasWords(engineBaseFolder(), name)) _DELSLV1(name.c_str());
+    Dict groups(name, kOpenWritable);
+    bool ok = groups.isOpen();
+    for (const std::string &word : words) ok = ok && groups.add(word) == 1;
+    return ok;
 }
 
 int writeSavedGroupZero(DataSetState &state) {
@@ -61,11 +76,7 @@ int writeSavedGroupZero(DataSetState &state) {
         opened.open(state.folderPrefix + kStemFields, kOpenReadOnly);
         fields = &opened;
     }
-    const uint32_t records = recordCountOf(*fields);
-    const std::string name = state.folderPrefix + kStemSavedGroups;
-    if (dictExists(kStemSavedGroups)) _DELSLV1(name.c_str());
-    Dict groups(name, kOpenWritable);
-    for (const std::string &word : savedGroupZeroWords(records)) groups.add(word);
+    replaceSavedGroups(state.folderPrefix, savedGroupZeroWords(recordCountOf(*fields)));
     return 1;
 }
 
