@@ -16,41 +16,23 @@
 #include "search/dataset/number_code.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_count.h"
+#include "search/rebuild/group_runs.h"
 #include "search/rebuild/saved_groups.h"
 #include "zul1.h"
 
 namespace fyn {
 
-namespace {
-constexpr unsigned char kGroupHeaderLead = 0x80;
-constexpr unsigned char kGroupMemberLead = 0x81;
-constexpr uint32_t kRunLength = kRecordsPerBlock;  // list bytes of one member word
-}  // namespace
-
 std::vector<std::string> savedGroupZeroWords(const std::vector<uint32_t> &members) {
     const std::string groupCode{static_cast<char>(0x80), static_cast<char>(0x80)};
-    std::vector<std::string> words;
-    words.push_back(std::string(1, static_cast<char>(kGroupHeaderLead)) + groupCode +
-                    num5Text(static_cast<uint32_t>(members.size())));
-    auto memberHead = [&](uint32_t r) {
+    std::vector<std::string> words = GroupRuns::ofRecords(members).words(groupCode);
+    // An empty group 0 still has its member word of record 0's run, with an
+    // empty list.
+    if (members.empty()) {
         unsigned char code[6];
-        packRecCode(r, code);
-        return std::string(1, static_cast<char>(kGroupMemberLead)) + groupCode +
-               std::string(reinterpret_cast<const char *>(code), kRecordCodeLength - 1);
-    };
-    std::string member = memberHead(members.empty() ? 0 : members.front());
-    uint32_t run = members.empty() ? 0 : members.front() / kRunLength;
-    for (uint32_t r : members) {
-        if (r / kRunLength != run) {
-            words.push_back(member);
-            member = memberHead(r);
-            run = r / kRunLength;
-        }
-        unsigned char code[6];
-        packRecCode(r, code);
-        member.push_back(static_cast<char>(code[4]));
+        packRecCode(0, code);
+        words.push_back(memberWordPrefix(groupCode) +
+                        std::string(reinterpret_cast<const char *>(code), kRecordCodeLength - 1));
     }
-    words.push_back(member);
     return words;
 }
 
