@@ -9,7 +9,6 @@
 // DBE_BENCH_OPEN_ENTERPRISES enterprises (100,000 by default), scaled up
 // from the shipped sample, in a temporary base folder.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,56 +17,20 @@
 #include <vector>
 
 #include "fyn1.h"
-#include "tools/delivery/delivery_plan.h"
-#include "tools/delivery/delivery_writer.h"
-#include "tools/delivery/scale_up.h"
+#include "bench/loaded_delivery.h"
 #include "zul1.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t enterprises() {
-    const char *env = std::getenv("DBE_BENCH_OPEN_ENTERPRISES");
-    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 100000u;
-}
-
 // The loaded data set, made once for all benchmarks of the run.
-struct LoadedFolder {
-    fs::path folder;
-    fs::path previous;
+struct LoadedFolder : bench::LoadedDelivery {
     std::vector<unsigned char> counts;
-    std::string error;
 
-    LoadedFolder() {
-        delivery::DescriptionError derr;
-        auto sample = delivery::readDescriptionFile(DBE_SAMPLE_DELIVERY, derr);
-        if (!sample) {
-            error = derr.message;
-            return;
-        }
-        std::string pattern = (fs::temp_directory_path() / "fyn_open_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "no temporary folder";
-            return;
-        }
-        folder = pattern;
-        previous = fs::current_path();
-        fs::current_path(folder);
-        std::ofstream(folder / "zul_arx.ini") << ".\r\nHRDT\r\n.\\\r\n0,0\r\n0\r\n0\r\n";
-        if (INIT_SYST(".\\") == 0) {
-            error = "the storage engine does not start";
-            return;
-        }
-        // The plan refers to the description, which must outlive it.
-        const auto description = delivery::scaleUp(*sample, enterprises(), 1);
-        auto plan = delivery::planDelivery(description, error);
-        if (!plan || !delivery::writeDelivery(*plan, ".\\", error)) return;
-        if (_FYN28("01.01.1990", nullptr) != 1) {
-            error = "the load failed";
-            return;
-        }
-        _FYN43();
+    LoadedFolder()
+        : LoadedDelivery("fyn_open", bench::enterprisesFromEnvironment("DBE_BENCH_OPEN_ENTERPRISES", 100000u)) {
+        if (!error.empty()) return;
         // The host's counts: read from the data set itself.
         counts = {0};
         if (_FYN02r("") != 1) {
@@ -93,13 +56,6 @@ struct LoadedFolder {
         fs::copy_file(folder / "_fyni.ADM", folder / "fresh_fyni.ADM");
         fs::copy_file(folder / "_fynn.ADM", folder / "fresh_fynn.ADM");
         error.clear();
-    }
-    ~LoadedFolder() {
-        if (folder.empty()) return;
-        _FYN03r();
-        STOP_SYST();
-        fs::current_path(previous);
-        fs::remove_all(folder);
     }
     // Puts back the index as the load left it and removes the forward
     // index, so that the next open builds both again.

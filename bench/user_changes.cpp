@@ -10,7 +10,6 @@
 // runs on the same release (every enterprise keeps its record), which costs
 // what a renumbered release costs: every change is looked up by its key.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,54 +22,19 @@
 #include "search/dataset/record_code.h"
 #include "search/dataset/user_change.h"
 #include "search/dataset/user_data_upgrade.h"
-#include "tools/delivery/delivery_plan.h"
-#include "tools/delivery/delivery_writer.h"
-#include "tools/delivery/scale_up.h"
+#include "bench/loaded_delivery.h"
 #include "zul1.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t enterprises() {
-    const char *env = std::getenv("DBE_BENCH_CHANGES_ENTERPRISES");
-    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 100000u;
-}
-
-struct LoadedFolder {
-    fs::path folder;
-    fs::path previous;
+struct LoadedFolder : bench::LoadedDelivery {
     uint32_t records = 0;
-    std::string error;
 
-    LoadedFolder() {
-        delivery::DescriptionError derr;
-        auto sample = delivery::readDescriptionFile(DBE_SAMPLE_DELIVERY, derr);
-        if (!sample) {
-            error = derr.message;
-            return;
-        }
-        std::string pattern = (fs::temp_directory_path() / "fyn_changes_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "no temporary folder";
-            return;
-        }
-        folder = pattern;
-        previous = fs::current_path();
-        fs::current_path(folder);
-        std::ofstream(folder / "zul_arx.ini") << ".\r\nHRDT\r\n.\\\r\n0,0\r\n0\r\n0\r\n";
-        if (INIT_SYST(".\\") == 0) {
-            error = "the storage engine does not start";
-            return;
-        }
-        const auto description = delivery::scaleUp(*sample, enterprises(), 1);
-        auto plan = delivery::planDelivery(description, error);
-        if (!plan || !delivery::writeDelivery(*plan, ".\\", error)) return;
-        if (_FYN28("01.01.1990", nullptr) != 1) {
-            error = "the load failed";
-            return;
-        }
-        _FYN43();
+    LoadedFolder()
+        : LoadedDelivery("fyn_changes", bench::enterprisesFromEnvironment("DBE_BENCH_CHANGES_ENTERPRISES", 100000u)) {
+        if (!error.empty()) return;
         if (_FYN02r("") != 1) {
             error = "the loaded data set does not open";
             return;
@@ -80,13 +44,6 @@ struct LoadedFolder {
         _FYN03r();
         fs::copy_file(folder / "_fynq.ADM", folder / "empty_fynq.ADM");
         error.clear();
-    }
-    ~LoadedFolder() {
-        if (folder.empty()) return;
-        _FYN03r();
-        STOP_SYST();
-        fs::current_path(previous);
-        fs::remove_all(folder);
     }
     // "_fynq" with a change of the name of every k-th record, n in all,
     // made in one writing of the dictionary; kept as "n_fynq.ADM".
