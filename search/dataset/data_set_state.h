@@ -17,6 +17,7 @@
 
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_reader.h"
+#include "search/dataset/record_word_cache.h"
 
 namespace fyn {
 
@@ -163,6 +164,8 @@ struct DataSetState {
     std::string folderPrefix;   // data folder name and a backslash, or empty
     std::string fullPrefix;     // the buffer _FYN131 hands out
     DataSetDictionaries dictionaries;
+    // The words restored from dictionaries.recordWords, for its open.
+    RecordWordCache recordWordTexts;
     FieldLookupResult fieldLookup;
 
     OpenRecordFile records;     // "_fynt.nar"

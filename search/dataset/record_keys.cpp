@@ -27,7 +27,7 @@ std::optional<RestoredRecord> readStoredRecord(DataSetState &state, uint32_t rec
     unsigned char code[6];
     packRecCode(record, code);
     if (!reader.readRecord(*base, code + kRecordCodeIndexByte)) return std::nullopt;
-    return restoreRecordWords(reader.currentRecord(), segment, state.dictionaries.recordWords);
+    return restoreRecordWords(reader.currentRecord(), segment, state.dictionaries.recordWords, state.recordWordTexts);
 }
 
 std::optional<RecordText> recordKeyList(DataSetState &state, uint32_t record) {
