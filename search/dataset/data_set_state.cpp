@@ -8,7 +8,7 @@ bool OpenRecordFile::open(const std::string &systemName) {
     close();
     file_ = dbe::openFile(systemName, "rb");
     if (!file_) return false;
-    source_ = std::make_unique<StdioRecordSource>(file_);
+    source_ = std::make_unique<PositionedRecordSource>(file_);
     auto header = readRecordFileHeader(*source_);
     if (!header) {
         close();

@@ -149,7 +149,7 @@ public:
 
 private:
     std::FILE *file_ = nullptr;
-    std::unique_ptr<StdioRecordSource> source_;
+    std::unique_ptr<PositionedRecordSource> source_;
     RecordFileHeader header_;
 };
 
