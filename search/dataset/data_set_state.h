@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,10 +148,19 @@ public:
     RecordFileSource &source() { return *source_; }
     const RecordFileHeader &header() const { return header_; }
 
+    // Reads the record of a segment whose code from byte 2 on is codeTail
+    // (1, or 0 as RecordReader::readRecord). The block offsets of the
+    // segment read last are kept: nobody writes the file while it is open.
+    int readRecord(uint32_t segment, const unsigned char codeTail[3]);
+    // The record of the last successful readRecord.
+    std::span<const unsigned char> currentRecord() const;
+
 private:
     std::FILE *file_ = nullptr;
     std::unique_ptr<PositionedRecordSource> source_;
     RecordFileHeader header_;
+    std::unique_ptr<RecordReader> reader_;
+    std::optional<uint32_t> keptSegment_;  // the segment of the reader's block offsets
 };
 
 // The field table of the record texts: slot n holds the kind digit, the tag
