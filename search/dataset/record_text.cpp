@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
 #include <utility>
 
 #include "search/dataset/dative_name.h"
@@ -95,34 +94,18 @@ struct SlotEntry {
     std::string_view tag;
 };
 
-// The used slots (most of the 200 are empty), ordered by tag and, within
-// a tag, by slot: the slots of a word's tag are found by a binary search
-// rather than by a walk through the table.
-class SlotsByTag {
-public:
-    explicit SlotsByTag(const RecordTextContext &context) {
-        if (!context.fieldTable) return;
-        for (std::size_t n = 0; n < kFieldTableSlots; ++n)
-            if (auto tag = slotTag((*context.fieldTable)[n]); !tag.empty()) slots_.push_back({n, tag});
-        std::sort(slots_.begin(), slots_.end(), [](const SlotEntry &a, const SlotEntry &b) {
-            return a.tag != b.tag ? a.tag < b.tag : a.slot < b.slot;
-        });
-    }
-
-    // The slots of the tag, ascending.
-    std::span<const SlotEntry> of(std::string_view tag) const {
-        auto [first, last] = std::equal_range(slots_.begin(), slots_.end(), SlotEntry{0, tag},
-                                              [](const SlotEntry &a, const SlotEntry &b) { return a.tag < b.tag; });
-        return {first, last};
-    }
-
-private:
-    std::vector<SlotEntry> slots_;
-};
+// The used slots in slot order (most of the 200 are empty).
+std::vector<SlotEntry> usedSlots(const RecordTextContext &context) {
+    std::vector<SlotEntry> out;
+    if (!context.fieldTable) return out;
+    for (std::size_t n = 0; n < kFieldTableSlots; ++n)
+        if (auto tag = slotTag((*context.fieldTable)[n]); !tag.empty()) out.push_back({n, tag});
+    return out;
+}
 
 class Composer {
 public:
-    Composer(const RecordTextContext &context, const SlotsByTag &slots, std::size_t words)
+    Composer(const RecordTextContext &context, const std::vector<SlotEntry> &slots, std::size_t words)
         : context_(context), slots_(slots) {
         text_.reserve(words + shownSlots());
     }
@@ -176,8 +159,8 @@ private:
     void placeInFieldTable(std::string_view tag, int lastSlotLater) {
         if (!context_.fieldTable) return;
         std::size_t match = kFieldTableSlots;
-        for (const SlotEntry &e : slots_.of(tag))
-            if (e.slot >= slot_) {
+        for (const SlotEntry &e : slots_)
+            if (e.slot >= slot_ && e.tag == tag) {
                 match = e.slot;
                 break;
             }
@@ -257,7 +240,7 @@ private:
     }
 
     const RecordTextContext &context_;
-    const SlotsByTag &slots_;
+    const std::vector<SlotEntry> &slots_;
     RecordText text_;
     std::array<bool, kFieldTableSlots> shown_{};
     std::size_t slot_ = 0;
@@ -277,15 +260,15 @@ std::string userWordPrefix(uint32_t record) {
 }  // namespace
 
 RecordText composeRecordText(const std::vector<std::string> &words, const RecordTextContext &context) {
-    const SlotsByTag slots(context);
+    const std::vector<SlotEntry> slots = usedSlots(context);
     // For every word, the highest slot that a later word's tag has.
     std::vector<int> lastSlotLater(words.size(), -1);
     int highest = -1;
     for (std::size_t i = words.size(); i-- > 0;) {
         lastSlotLater[i] = highest;
         if (const std::string_view tag = tagOfWord(words[i]); !tag.empty())
-            if (const auto of = slots.of(tag); !of.empty())
-                highest = std::max(highest, static_cast<int>(of.back().slot));
+            for (const SlotEntry &e : slots)
+                if (e.tag == tag) highest = std::max(highest, static_cast<int>(e.slot));
     }
     Composer composer(context, slots, words.size());
     for (std::size_t i = 0; i < words.size(); ++i) composer.addWord(words[i], lastSlotLater[i]);
