@@ -107,6 +107,7 @@ void closeDataSet(DataSetState &state) {
     DataSetDictionaries &d = state.dictionaries;
     state.records.close();
     d.recordWords.close();
+    state.recordWordTexts.clear();
     d.forwardIndex.close();
     d.postings.close();
     d.fields.close();

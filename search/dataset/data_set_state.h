@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "search/dataset/dictionary_handle.h"
 #include "search/dataset/record_reader.h"
+#include "search/dataset/record_word_cache.h"
 
 namespace fyn {
 
@@ -146,10 +148,19 @@ public:
     RecordFileSource &source() { return *source_; }
     const RecordFileHeader &header() const { return header_; }
 
+    // Reads the record of a segment whose code from byte 2 on is codeTail
+    // (1, or 0 as RecordReader::readRecord). The block offsets of the
+    // segment read last are kept: nobody writes the file while it is open.
+    int readRecord(uint32_t segment, const unsigned char codeTail[3]);
+    // The record of the last successful readRecord.
+    std::span<const unsigned char> currentRecord() const;
+
 private:
     std::FILE *file_ = nullptr;
-    std::unique_ptr<StdioRecordSource> source_;
+    std::unique_ptr<PositionedRecordSource> source_;
     RecordFileHeader header_;
+    std::unique_ptr<RecordReader> reader_;
+    std::optional<uint32_t> keptSegment_;  // the segment of the reader's block offsets
 };
 
 // The field table of the record texts: slot n holds the kind digit, the tag
@@ -163,6 +174,8 @@ struct DataSetState {
     std::string folderPrefix;   // data folder name and a backslash, or empty
     std::string fullPrefix;     // the buffer _FYN131 hands out
     DataSetDictionaries dictionaries;
+    // The words restored from dictionaries.recordWords, for its open.
+    RecordWordCache recordWordTexts;
     FieldLookupResult fieldLookup;
 
     OpenRecordFile records;     // "_fynt.nar"

@@ -25,6 +25,7 @@ Dict &Dict::operator=(Dict &&other) noexcept {
         engine_ = other.engine_;
         name_ = std::move(other.name_);
         other.handle_ = -1;
+        ++opens_;
     }
     return *this;
 }
@@ -35,6 +36,7 @@ bool Dict::open(std::string_view name, int32_t mode) {
     if (n.find('\0') != std::string::npos) return false;
     int32_t h = _SLV_INIT1(n.c_str(), mode);
     handle_ = h >= 0 ? h : -1;
+    ++opens_;
     if (isOpen()) {
         _GET_EG(&engine_);
         name_ = std::move(n);

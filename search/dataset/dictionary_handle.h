@@ -57,7 +57,8 @@ public:
     ~Dict() { close(); }
     Dict(const Dict &) = delete;
     Dict &operator=(const Dict &) = delete;
-    Dict(Dict &&other) noexcept : handle_(other.handle_), engine_(other.engine_), name_(std::move(other.name_)) {
+    Dict(Dict &&other) noexcept
+        : handle_(other.handle_), engine_(other.engine_), name_(std::move(other.name_)), opens_(other.opens_) {
         other.handle_ = -1;
     }
     Dict &operator=(Dict &&other) noexcept;
@@ -70,6 +71,10 @@ public:
     void close();
 
     bool isOpen() const { return handle_ >= 0; }
+    // Counts the dictionaries this Dict has held (each open, and each
+    // handle moved in): what a user kept of the dictionary is stale once
+    // the count has changed.
+    uint64_t opens() const { return opens_; }
 
     // A Dict over a handle that another owner keeps open (the host's);
     // release() hands it back without closing it.
@@ -152,6 +157,7 @@ private:
     int32_t handle_ = -1;
     void *engine_ = nullptr;   // the dictionary state of the open
     std::string name_;
+    uint64_t opens_ = 0;
 };
 
 // Selects the segment of caller-segmented dictionaries for the calls that

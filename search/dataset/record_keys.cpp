@@ -21,13 +21,11 @@ constexpr std::size_t kBranchCodeLength = 2;
 std::optional<RestoredRecord> readStoredRecord(DataSetState &state, uint32_t record) {
     if (!state.records.isOpen()) return std::nullopt;
     const uint32_t segment = segmentOfRecord(record);
-    auto base = state.records.header().baseOf(segment);
-    if (!base) return std::nullopt;
-    RecordReader reader(state.records.source());
     unsigned char code[6];
     packRecCode(record, code);
-    if (!reader.readRecord(*base, code + kRecordCodeIndexByte)) return std::nullopt;
-    return restoreRecordWords(reader.currentRecord(), segment, state.dictionaries.recordWords);
+    if (!state.records.readRecord(segment, code + kRecordCodeIndexByte)) return std::nullopt;
+    return restoreRecordWords(state.records.currentRecord(), segment, state.dictionaries.recordWords,
+                              state.recordWordTexts);
 }
 
 std::optional<RecordText> recordKeyList(DataSetState &state, uint32_t record) {

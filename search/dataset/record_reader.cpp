@@ -1,7 +1,9 @@
 #include "search/dataset/record_reader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include "common/little_endian.h"
 #include "search/dataset/record_code.h"
@@ -13,6 +15,21 @@ bool StdioRecordSource::readAt(uint64_t offset, unsigned char *dst, std::size_t 
     if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
     if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
     return std::fread(dst, 1, n, file_) == n;
+}
+
+PositionedRecordSource::PositionedRecordSource(std::FILE *file) : descriptor_(file ? fileno(file) : -1) {}
+
+bool PositionedRecordSource::readAt(uint64_t offset, unsigned char *dst, std::size_t n) {
+    if (descriptor_ < 0 || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    while (n > 0) {
+        const ssize_t got = ::pread(descriptor_, dst, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        dst += got;
+        n -= static_cast<std::size_t>(got);
+        offset += static_cast<uint64_t>(got);
+    }
+    return true;
 }
 
 bool MemoryRecordSource::readAt(uint64_t offset, unsigned char *dst, std::size_t n) {

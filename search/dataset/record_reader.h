@@ -37,6 +37,18 @@ private:
     std::FILE *file_;
 };
 
+// A record file open as a stdio stream (not owned) that nobody writes
+// through while it is read: read by positioned reads of its descriptor, so
+// that a record read at random fills and copies no stream buffer.
+class PositionedRecordSource final : public RecordFileSource {
+public:
+    explicit PositionedRecordSource(std::FILE *file);
+    bool readAt(uint64_t offset, unsigned char *dst, std::size_t n) override;
+
+private:
+    int descriptor_;
+};
+
 // A record file held in memory (not owned).
 class MemoryRecordSource final : public RecordFileSource {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "search/dataset/dative_name.h"
 #include "search/dataset/envelope_address.h"
@@ -104,8 +105,10 @@ std::vector<SlotEntry> usedSlots(const RecordTextContext &context) {
 
 class Composer {
 public:
-    Composer(const RecordTextContext &context, const std::vector<SlotEntry> &slots)
-        : context_(context), slots_(slots) {}
+    Composer(const RecordTextContext &context, const std::vector<SlotEntry> &slots, std::size_t words)
+        : context_(context), slots_(slots) {
+        text_.reserve(words + shownSlots());
+    }
 
     // lastSlotLater: the highest slot of the tags of the record's later
     // words, or -1.
@@ -198,8 +201,8 @@ private:
         runOpen_ = false;
     }
 
-    void appendValue(const WordParts &w) {
-        std::string value = w.value;
+    void appendValue(WordParts &w) {
+        std::string value = std::move(w.value);
         std::replace(value.begin(), value.end(), kHideByte, ' ');
         const bool joins = runOpen_ && text_.back().tag == w.tag;
         // The items of a list or long text each repeat its head (the text
@@ -267,7 +270,7 @@ RecordText composeRecordText(const std::vector<std::string> &words, const Record
             for (const SlotEntry &e : slots)
                 if (e.tag == tag) highest = std::max(highest, static_cast<int>(e.slot));
     }
-    Composer composer(context, slots);
+    Composer composer(context, slots, words.size());
     for (std::size_t i = 0; i < words.size(); ++i) composer.addWord(words[i], lastSlotLater[i]);
     return composer.finish();
 }
@@ -315,12 +318,17 @@ namespace {
 std::optional<RecordText> composeStoredRecord(DataSetState &state, uint32_t record, bool hostFormats) {
     auto read = readStoredRecord(state, record);
     if (!read) return std::nullopt;
-    const RestoredRecord &restored = *read;
+    RestoredRecord &restored = *read;
     if (restored.status >= kStatusEmpty) return RecordText{};
+    // The restored words are the read's own: their leading bytes are cut in
+    // place rather than copied.
     std::vector<std::string> words;
     words.reserve(restored.words.size());
-    for (const std::string &w : restored.words)
-        if (w.size() > static_cast<std::size_t>(kLeadingByteCount)) words.push_back(w.substr(kLeadingByteCount));
+    for (std::string &w : restored.words)
+        if (w.size() > static_cast<std::size_t>(kLeadingByteCount)) {
+            w.erase(0, static_cast<std::size_t>(kLeadingByteCount));
+            words.push_back(std::move(w));
+        }
 
     RecordTextContext context;
     context.fieldTable = &state.fieldTable;
@@ -336,9 +344,17 @@ std::optional<RecordText> composeStoredRecord(DataSetState &state, uint32_t reco
         context.userValues = userValuesOfWords(userWords);
     }
     const Dict &products = state.dictionaries.productTexts;
+    // A record repeats its tags (a product word for each product), and the
+    // dictionary does not change while the text is made: each tag is looked
+    // up once.
+    std::vector<std::pair<std::string, bool>> productTags;
     if (hostFormats && products.isOpen())
-        context.productFilter = [&products](std::string_view tag) {
-            return products.find(std::string(tag) + "$").has_value();
+        context.productFilter = [&products, &productTags](std::string_view tag) {
+            for (const auto &[known, offered] : productTags)
+                if (known == tag) return offered;
+            const bool offered = products.find(std::string(tag) + "$").has_value();
+            productTags.emplace_back(tag, offered);
+            return offered;
         };
     return composeRecordText(words, context);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/dataset/dictionary_handle.h"
+#include "search/dataset/record_word_cache.h"
 
 namespace fyn {
 
@@ -26,5 +27,8 @@ struct RestoredRecord {
 // record: the exact bytes of one record, length field first.
 RestoredRecord restoreRecordWords(std::span<const unsigned char> record, uint32_t segment,
                                   const Dict &recordWords);
+// The same through the cache of the open record dictionary.
+RestoredRecord restoreRecordWords(std::span<const unsigned char> record, uint32_t segment, const Dict &recordWords,
+                                  RecordWordCache &cache);
 
 }  // namespace fyn

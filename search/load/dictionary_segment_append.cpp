@@ -127,6 +127,9 @@ int appendDictSegment(std::string_view filePrefix, std::string_view dictionaryPr
 std::string wordSegmentPlaceholder(uint32_t segment) { return leadingBytes(segment, kClassMostUsed) + " "; }
 
 int appendWordSegment(uint32_t segment) {
+    // The record dictionary grows by a segment: the words kept of it are
+    // those of the dictionary before.
+    dataSetState().recordWordTexts.clear();
     return appendDictSegment(fullPrefix(), dataSetState().folderPrefix, kStemRecordWords, kStemWordSegmentBatch,
                              wordSegmentPlaceholder(segment), PlaceholderAdd::PlainBulk);
 }

@@ -1,5 +1,6 @@
 #include "search/select/group_lists.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -69,6 +70,38 @@ std::string_view treeCode(std::string_view word) {
     return rest.substr(0, rest.find(' '));
 }
 
+// Calls visit(term) with the packed term of every "_fynn" word of the
+// looked-up field that belongs to a record of the current group: one
+// look-up a record for a small group, one pass over the field otherwise.
+template <class Visit>
+void visitGroupTerms(DataSetState &state, Visit &&visit) {
+    const DataSetDictionaries &d = state.dictionaries;
+    if (fieldCode(state)[0] == 0 || !d.forwardIndex.isOpen()) return;
+    const std::string field = fieldCodeString(state);
+    const uint32_t recordTotal = dataSetRecordCount(state);
+    const uint32_t groupTotal = currentGroupCount(state);
+    selectSegment(fieldNumber(state));
+    if (smallGroup(recordTotal, groupTotal)) {
+        for (uint32_t record : groupRecords(d.currentGroup)) {
+            d.forwardIndex.walk(field + recordCodeText(record), [&](std::string_view w) {
+                if (w.size() >= kForwardWordLength) visit(w.substr(kForwardTermStart, kNum5Length));
+                return true;
+            });
+        }
+    } else {
+        GroupMembers members(d.currentGroup);
+        d.forwardIndex.walk(field, [&](std::string_view w) {
+            // The placeholder of a field without postings is shorter.
+            if (w.size() < kForwardWordLength) return true;
+            uint32_t record =
+                unpackRecCode(reinterpret_cast<const unsigned char *>(w.data()) + kFieldCodeLength);
+            if (members.holds(record)) visit(w.substr(kForwardTermStart, kNum5Length));
+            return true;
+        });
+    }
+    selectSegment(0);
+}
+
 void buildGroupList(DataSetState &state, const char *tag, const char *codesStem, const char *groupStem,
                     const char *fullStem, bool branches) {
     DataSetDictionaries &d = state.dictionaries;
@@ -77,16 +110,15 @@ void buildGroupList(DataSetState &state, const char *tag, const char *codesStem,
     const std::string groupTreeName = dataSetName(state, groupStem);
     d.groupTerms.close();
     _DELSLV1(groupTermsName.c_str());
-    d.groupTerms.open(groupTermsName, kOpenWritable);
     getFieldCode(tag, state.fieldLookup.fieldCode, d.index, state.fieldLookup);
-    addGroupTerms(state, d.groupTerms.target());
-
+    // The distinct terms of the group, gathered here: a term comes once for
+    // each record that has it.
     std::vector<uint32_t> terms;
-    d.groupTerms.walk("", [&](std::string_view w) {
-        if (w.size() >= static_cast<std::size_t>(kNum5Length))
-            terms.push_back(unpackNum5(reinterpret_cast<const unsigned char *>(w.data())));
-        return true;
+    visitGroupTerms(state, [&](std::string_view term) {
+        terms.push_back(unpackNum5(reinterpret_cast<const unsigned char *>(term.data())));
     });
+    std::sort(terms.begin(), terms.end());
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
     _DELSLV1(codesName.c_str());
     Dict codes(codesName, kOpenWritable);
     if (branches) state.productKindSeen.fill(false);
@@ -116,8 +148,6 @@ void buildGroupList(DataSetState &state, const char *tag, const char *codesStem,
     }
     codes.close();
     _DELSLV1(codesName.c_str());
-    d.groupTerms.close();
-    _DELSLV1(groupTermsName.c_str());
 }
 
 }  // namespace
@@ -127,33 +157,10 @@ uint32_t dataSetRecordCount(const DataSetState &state) { return recordCountOf(st
 uint32_t currentGroupCount(const DataSetState &state) { return groupCount(state.dictionaries.currentGroup); }
 
 int addGroupTerms(DataSetState &state, WordTarget target) {
-    const DataSetDictionaries &d = state.dictionaries;
-    if (fieldCode(state)[0] == 0 || !d.forwardIndex.isOpen()) return 1;
-    const std::string field = fieldCodeString(state);
-    const uint32_t recordTotal = dataSetRecordCount(state);
-    const uint32_t groupTotal = currentGroupCount(state);
-    selectSegment(fieldNumber(state));
-    if (smallGroup(recordTotal, groupTotal)) {
-        for (uint32_t record : groupRecords(d.currentGroup)) {
-            d.forwardIndex.walk(field + recordCodeText(record), [&](std::string_view w) {
-                if (w.size() >= kForwardWordLength) target.add(w.substr(kForwardTermStart, kNum5Length));
-                return true;
-            });
-        }
-    } else {
-        GroupMembers members(d.currentGroup);
-        d.forwardIndex.walk(field, [&](std::string_view w) {
-            // The placeholder of a field without postings is shorter.
-            if (w.size() < kForwardWordLength) return true;
-            uint32_t record =
-                unpackRecCode(reinterpret_cast<const unsigned char *>(w.data()) + kFieldCodeLength);
-            if (members.holds(record)) target.add(w.substr(kForwardTermStart, kNum5Length));
-            return true;
-        });
-    }
-    selectSegment(0);
+    visitGroupTerms(state, [&](std::string_view term) { target.add(term); });
     return 1;
 }
+
 
 void buildBranchList(DataSetState &state) {
     buildGroupList(state, kBranchTag, kBranchCodes, kStemProducts, kStemProductsSaved, true);

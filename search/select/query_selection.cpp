@@ -538,7 +538,7 @@ int addCondition(DataSetState &state, std::string_view condition) {
     return 1;
 }
 
-void evaluateLevels(DataSetState &state) {
+std::vector<uint32_t> evaluateLevels(DataSetState &state) {
     SelectionState &sel = state.selection;
     const auto levels = static_cast<std::size_t>(std::max(sel.queryLevel, 0)) + 1;
     std::vector<std::vector<uint32_t>> atLevel(levels);
@@ -567,8 +567,7 @@ void evaluateLevels(DataSetState &state) {
     excluded = sortedUnique(std::move(excluded));
     if (!(levels == 1 && atLevel[0].empty() && !excluded.empty()))
         for (auto &level : atLevel) result = intersect(result, sortedUnique(std::move(level)));
-    result = subtract(result, excluded);
-    addResult(sel.helperA, static_cast<unsigned char>((kFirstLevel + levels - 1) & 0xFF), result);
+    return subtract(result, excluded);
 }
 
 int textSearch(DataSetState &state, const std::function<void(int32_t)> &report) {
@@ -621,12 +620,14 @@ std::string recordNameEntry(DataSetState &state, const unsigned char nameCode[3]
                        cancelledForwardWords(state, field));
 }
 
-int buildGroupFromResult(DataSetState &state, ProgressRoutine progress, RecordRoutine routine) {
+int buildGroupFromResult(DataSetState &state, ProgressRoutine progress, RecordRoutine routine,
+                         const std::vector<uint32_t> &evaluated) {
     SelectionState &sel = state.selection;
-    if (sel.helperA.range("").empty()) return 0;
+    if (evaluated.empty() && sel.helperA.range("").empty()) return 0;
     const auto lead = static_cast<unsigned char>((kFirstLevel + std::max(sel.queryLevel, 0)) & 0xFF);
     std::vector<uint32_t> excluded = resultRecords(sel.helperA, kExclusionLevel);
     std::vector<uint32_t> records = resultRecords(sel.helperA, lead);
+    records.insert(records.end(), evaluated.begin(), evaluated.end());
     if (records.empty() && !excluded.empty()) {
         copyGroupToResult(state);
         records = resultRecords(sel.helperA, lead);
@@ -643,15 +644,18 @@ int evaluateQuery(DataSetState &state, int32_t mode, ProgressRoutine progress, R
     if (!queryOpen(state)) return 0;
     SelectionState &sel = state.selection;
     if (progress) progress(0);
+    // The levels' result goes straight to the group's build, beside what
+    // "5atmp" already holds at the result level.
+    std::vector<uint32_t> evaluated;
     if (mode == 1) {
         // The search's own progress stays below the name pass's start.
         textSearch(state, [&](int32_t p) {
             if (progress) progress(p * kProgressBase / 100);
         });
     } else {
-        evaluateLevels(state);
+        evaluated = evaluateLevels(state);
     }
-    const int result = buildGroupFromResult(state, progress, routine);
+    const int result = buildGroupFromResult(state, progress, routine, evaluated);
     if (result == 1) {
         buildBranchList(state);
         buildGroupTerritoryList(state);

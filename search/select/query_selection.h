@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/dataset/data_set_state.h"
 
@@ -52,17 +53,20 @@ void lowerQueryLevel(DataSetState &state);
 // at both ends, one "*" word per whole block in between.
 void addRecordRange(DataSetState &state, uint32_t start, uint32_t end);
 
-// The result of the levels into "5atmp".
-void evaluateLevels(DataSetState &state);
+// The result of the levels, ascending: the records that the result level
+// gains (buildGroupFromResult takes them beside "5atmp").
+std::vector<uint32_t> evaluateLevels(DataSetState &state);
 
 // The text search over the stored text conditions into "5atmp"; report
 // gets the position (0 to 100). Returns 1.
 int textSearch(DataSetState &state, const std::function<void(int32_t)> &report);
 
-// Makes the result the current group and passes its records to the host.
-// 0 when "5atmp" holds nothing (the group stays); 1 otherwise (an empty
-// result also keeps the group).
-int buildGroupFromResult(DataSetState &state, ProgressRoutine progress, RecordRoutine routine);
+// Makes the result the current group and passes its records to the host:
+// the records of "5atmp" at the result level and those evaluated. 0 when
+// both hold nothing (the group stays); 1 otherwise (an empty result also
+// keeps the group).
+int buildGroupFromResult(DataSetState &state, ProgressRoutine progress, RecordRoutine routine,
+                         const std::vector<uint32_t> &evaluated = {});
 
 // The text that the record routine receives for a record (name field code
 // as getFieldCode of "Name" gives it).

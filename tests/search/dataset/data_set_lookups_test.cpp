@@ -163,6 +163,35 @@ TEST_F(DataSetLookups, RecordWordsRestoredFromTheirSegment) {
     EXPECT_TRUE(got.words.empty());
 }
 
+// The kept words are those of the dictionary the Dict holds now: after it
+// opened another dictionary, the same numbers give that one's words.
+TEST_F(DataSetLookups, KeptRecordWordsFollowTheOpenDictionary) {
+    auto wordsOf = [](const std::string &tag) {
+        std::vector<std::string> words;
+        for (int i = 0; i < 3; ++i)
+            words.push_back(fyn::leadingBytes(0, fyn::kClassEveryText) + "0" + tag + " " + std::to_string(i));
+        return words;
+    };
+    makeSegmentDictionary("_fyny", wordsOf("Name"));
+    makeSegmentDictionary("other", wordsOf("Addr"));
+    // Status 1, words 1 to 3; the record is restored often enough for its
+    // words to be kept.
+    const std::vector<unsigned char> record = {6, 0, 1, 1, 2, 3};
+    fyn::RecordWordCache cache;
+    fyn::Dict dict("_fyny", fyn::kOpenReadOnly);
+    ASSERT_TRUE(dict.isOpen());
+    ASSERT_EQ(dict.find(wordsOf("Name")[2]), 3);
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(fyn::restoreRecordWords(record, 0, dict, cache).words, wordsOf("Name")) << pass;
+    ASSERT_TRUE(dict.open("other", fyn::kOpenReadOnly));
+    EXPECT_EQ(fyn::restoreRecordWords(record, 0, dict, cache).words, wordsOf("Addr"));
+    // A Dict moved in is another dictionary too.
+    dict = fyn::Dict("_fyny", fyn::kOpenReadOnly);
+    EXPECT_EQ(fyn::restoreRecordWords(record, 0, dict, cache).words, wordsOf("Name"));
+    dict.close();
+    EXPECT_TRUE(fyn::restoreRecordWords(record, 0, dict, cache).words.empty());
+}
+
 }  // namespace
 
 namespace {
