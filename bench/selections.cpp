@@ -9,7 +9,6 @@
 // query whose one condition names no field: the helpers, the evaluation
 // and the clean-up that every query pays.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,9 +19,7 @@
 
 #include "common/code_page_literal.h"
 #include "fyn1.h"
-#include "tools/delivery/delivery_plan.h"
-#include "tools/delivery/delivery_writer.h"
-#include "tools/delivery/scale_up.h"
+#include "bench/loaded_delivery.h"
 #include "zul1.h"
 
 namespace {
@@ -31,54 +28,10 @@ namespace fs = std::filesystem;
 using dbe::operator""_cp866;
 using Clock = std::chrono::steady_clock;
 
-uint32_t enterprises() {
-    const char *env = std::getenv("DBE_BENCH_SELECTION_ENTERPRISES");
-    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 100000u;
-}
-
-struct LoadedFolder {
-    fs::path folder, previous;
-    std::string error;
-    LoadedFolder() {
-        delivery::DescriptionError derr;
-        auto sample = delivery::readDescriptionFile(DBE_SAMPLE_DELIVERY, derr);
-        if (!sample) {
-            error = derr.message;
-            return;
-        }
-        std::string pattern = (fs::temp_directory_path() / "fyn_sel_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "no temporary folder";
-            return;
-        }
-        folder = pattern;
-        previous = fs::current_path();
-        fs::current_path(folder);
-        std::ofstream(folder / "zul_arx.ini") << ".\r\nHRDT\r\n.\\\r\n0,0\r\n0\r\n0\r\n";
-        if (INIT_SYST(".\\") == 0) {
-            error = "the storage engine does not start";
-            return;
-        }
-        const auto description = delivery::scaleUp(*sample, enterprises(), 1);
-        auto plan = delivery::planDelivery(description, error);
-        if (!plan || !delivery::writeDelivery(*plan, ".\\", error)) return;
-        if (_FYN28("01.01.1990", nullptr) != 1) {
-            error = "the load failed";
-            return;
-        }
-        _FYN43();
-        if (_FYN02r("") != 1) {
-            error = "the loaded data set does not open";
-            return;
-        }
-        error.clear();
-    }
-    ~LoadedFolder() {
-        if (folder.empty()) return;
-        _FYN03r();
-        STOP_SYST();
-        fs::current_path(previous);
-        fs::remove_all(folder);
+struct LoadedFolder : bench::LoadedDelivery {
+    LoadedFolder()
+        : LoadedDelivery("fyn_sel", bench::enterprisesFromEnvironment("DBE_BENCH_SELECTION_ENTERPRISES", 100000u)) {
+        if (error.empty() && _FYN02r("") != 1) error = "the loaded data set does not open";
     }
 };
 
