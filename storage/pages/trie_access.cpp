@@ -81,50 +81,79 @@ int Trie::follow(const BodyLoc &from, const NodeView &link, BodyLoc &out) {
 
 namespace {
 
+// The head of one inline node: its node byte and label.
+struct InlineHead {
+    uint8_t codes[kMaxNodeCodes + 3];
+    int count = 0;   // codes of the node
+    int next = 0;    // position after the head
+    uint8_t kind = 0;
+};
+
+// Reads the head at pos (not a level's end) of a level whose path holds
+// pathLength codes and whose previous sibling began with previousFirst (-1
+// for the first). False when damaged: out of order, a label that runs past
+// end or does not unpack, a path longer than a word.
+bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int previousFirst, InlineHead &h) {
+    const uint8_t b = page[pos];
+    h.count = 1;
+    h.codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+    if (h.codes[0] <= previousFirst) return false;
+    int p = pos + 1;
+    if (b & kHasLabel) {
+        if (p >= end) return false;
+        const int ls = labelSize(page[p]);
+        if (ls < 1 || p + ls > end) return false;
+        const int n = unpackLabel(page + p, ls, h.codes + 1);
+        if (n < 0) return false;
+        h.count += n;
+        p += ls;
+    }
+    if (pathLength + h.count > kMaxCodes) return false;
+    h.kind = b & 0x60;
+    h.next = p;
+    return true;
+}
+
+int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength, WordSet &set,
+                    int depthLeft);
+
+// Reads the inline node at pos (not a level's end) and its children in
+// preorder, adding every word to set. Returns the position after them, or
+// -1 when damaged; ends: the node is the last of its level by its kind.
+int readInlineNode(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength, int previousFirst,
+                   WordSet &set, int depthLeft, bool &ends) {
+    InlineHead h;
+    if (!readInlineHead(page, pos, end, pathLength, previousFirst, h)) return -1;
+    std::memcpy(path + pathLength, h.codes, static_cast<std::size_t>(h.count));
+    const int here = pathLength + h.count;
+    if (h.kind != kKindLeaf) {
+        if (set.count >= WordSet::kCapacity) return -1;
+        std::memcpy(set.text[set.count], path, static_cast<std::size_t>(here));
+        set.length[set.count] = static_cast<uint8_t>(here);
+        set.value[set.count] = 0;
+        ++set.count;
+    }
+    ends = h.kind == kKindExternal;
+    if (h.kind == kKindLeaf || h.kind == kKindInline) return readInlineLevel(page, h.next, end, path, here, set, depthLeft - 1);
+    return h.next;
+}
+
 // Reads one level of inline nodes in preorder, adding every word to set.
 // Returns the position after the level, or -1 when damaged. The first codes
 // of the siblings of a level must rise strictly, so that the words come out
 // in strict order: every rebuild of the node relies on it.
-int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength,
-                    WordSet &set, int depthLeft) {
+int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength, WordSet &set,
+                    int depthLeft) {
     if (depthLeft <= 0) return -1;
     int previousFirst = -1;
     while (pos < end) {
         const uint8_t b = page[pos];
         if (b == 0) return pos + 1;
-        uint8_t codes[kMaxNodeCodes + 3];
-        int count = 1;
-        codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
-        if (codes[0] <= previousFirst) return -1;
-        previousFirst = codes[0];
-        int p = pos + 1;
-        if (b & kHasLabel) {
-            if (p >= end) return -1;
-            const int ls = labelSize(page[p]);
-            if (ls < 1 || p + ls > end) return -1;
-            const int n = unpackLabel(page + p, ls, codes + 1);
-            if (n < 0) return -1;
-            count += n;
-            p += ls;
-        }
-        if (pathLength + count > kMaxCodes) return -1;
-        std::memcpy(path + pathLength, codes, static_cast<std::size_t>(count));
-        const int here = pathLength + count;
-        const uint8_t kind = b & 0x60;
-        if (kind != kKindLeaf) {
-            if (set.count >= WordSet::kCapacity) return -1;
-            std::memcpy(set.text[set.count], path, static_cast<std::size_t>(here));
-            set.length[set.count] = static_cast<uint8_t>(here);
-            set.value[set.count] = 0;
-            ++set.count;
-        }
-        pos = p;
-        if (kind == kKindLeaf || kind == kKindInline) {
-            pos = readInlineLevel(page, pos, end, path, here, set, depthLeft - 1);
-            if (pos < 0) return -1;
-        } else if (kind == kKindExternal) {
-            return pos;
-        }
+        bool ends = false;
+        pos = readInlineNode(page, pos, end, path, pathLength, previousFirst, set, depthLeft, ends);
+        if (pos < 0) return -1;
+        if (ends) return pos;
+        previousFirst = 0x80 + (b & 0x1F);
     }
     return pos;
 }
@@ -583,8 +612,9 @@ int commonNodeEnd(const WordSet &set, int from, int to, int depth) {
 
 namespace {
 
-// Encodes the words [from, to), all longer than depth, as one inline level.
-int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *out) {
+// Encodes the words [from, to), all longer than depth, as one inline level;
+// closes: the last of them ends the level (else more siblings follow).
+int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *out, bool closes = true) {
     int o = 0;
     int a = from;
     while (a < to) {
@@ -593,7 +623,7 @@ int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *
         const int e = commonNodeEnd(set, a, b, depth);
         const bool own = set.length[a] == e;
         const bool children = (b - a) > (own ? 1 : 0);
-        const bool last = b == to;
+        const bool last = closes && b == to;
         const uint8_t kind = children ? (own ? kKindInline : kKindLeaf)
                                       : (last ? kKindExternal : kKindInternal);
         const int head = writeNodeHead(set.text[a] + depth, e - depth, kind, out + o);
@@ -634,6 +664,173 @@ int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLi
     if (valueLists)
         for (int i = from; i < to; ++i) out[o++] = set.value[i];
     return o;
+}
+
+}  // namespace zul::pages
+
+namespace zul::pages {
+
+void insertWord(WordSet &set, int at, const uint8_t *codes, int length, uint8_t value) {
+    for (int i = set.count; i > at; --i) {
+        std::memcpy(set.text[i], set.text[i - 1], set.length[i - 1]);
+        set.length[i] = set.length[i - 1];
+        set.value[i] = set.value[i - 1];
+    }
+    std::memcpy(set.text[at], codes, static_cast<std::size_t>(length));
+    set.length[at] = static_cast<uint8_t>(length);
+    set.value[at] = value;
+    ++set.count;
+}
+
+// ---- an add into an inline subtree in place ------------------------------------
+
+namespace {
+
+// Where an add changes an inline subtree: the bytes [at, at + removed) of the
+// level at depth give way to the canonical nodes of the new word, alone or
+// with the words of the sibling whose group it joins (group).
+struct InlineChange {
+    int at = -1;
+    int removed = 0;
+    int depth = 0;
+    int group = -1;     // that sibling's node byte, or -1: the word alone
+    bool closes = false;  // the new nodes end their level
+    int flip = -1;      // a last childless sibling that the word follows
+    bool placed = false;
+    bool plain = true;  // false: a shape the change does not make
+    int words = 0;
+};
+
+// Walks one inline level as readInlineLevel reads it, with its checks, and
+// finds the change on the key's path (compare: the path equals the key's
+// codes before pathLength, and the key is longer). Returns the position
+// after the level, or -1 when damaged.
+int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthLeft, bool compare,
+               const uint8_t *key, int keyLength, InlineChange &c) {
+    if (depthLeft <= 0) return -1;
+    auto place = [&](int at, int removed, bool closes, int group) {
+        c.at = at;
+        c.removed = removed;
+        c.depth = pathLength;
+        c.closes = closes;
+        c.group = group;
+        c.placed = true;
+        compare = false;
+    };
+    int previousFirst = -1;
+    while (pos < end) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            // After the level's last sibling: the word becomes the last.
+            if (compare) place(pos, 1, true, -1);
+            return pos + 1;
+        }
+        InlineHead h;
+        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h)) return -1;
+        previousFirst = h.codes[0];
+        const int here = pathLength + h.count;
+        const bool children = h.kind == kKindLeaf || h.kind == kKindInline;
+        if (h.kind != kKindLeaf) {
+            if (c.words >= WordSet::kCapacity) return -1;
+            ++c.words;
+        }
+        bool childCompare = false;
+        bool joins = false;
+        if (compare) {
+            const uint8_t k = key[pathLength];
+            if (h.codes[0] > k) {
+                place(pos, 0, false, -1);
+            } else if (h.codes[0] == k) {
+                int j = 1;
+                while (j < h.count && pathLength + j < keyLength && h.codes[j] == key[pathLength + j]) ++j;
+                compare = false;
+                if (j == h.count && keyLength > here && children)
+                    childCompare = true;
+                else if (j == h.count && keyLength == here && h.kind != kKindLeaf)
+                    c.plain = false;  // the word is there
+                else
+                    joins = true;
+            }
+        }
+        const int start = pos;
+        pos = h.next;
+        if (children) {
+            pos = walkForAdd(page, pos, end, here, depthLeft - 1, childCompare, key, keyLength, c);
+            if (pos < 0) return -1;
+        }
+        if (joins) {
+            // The group ends the level by its kind or by the end byte after it.
+            bool closes = h.kind == kKindExternal;
+            int stop = pos;
+            if (!closes && pos < end && page[pos] == 0) {
+                closes = true;
+                ++stop;
+            } else if (!closes && pos >= end) {
+                c.plain = false;
+            }
+            place(start, stop - start, closes, start);
+        }
+        if (h.kind == kKindExternal) {
+            if (compare) {
+                // After the last sibling, which stops ending the level.
+                place(pos, 0, true, -1);
+                c.flip = start;
+            }
+            return pos;
+        }
+    }
+    // A level that runs to the end of the subtree unclosed is not canonical.
+    if (compare) c.plain = false;
+    return pos;
+}
+
+}  // namespace
+
+int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength,
+                    WordSet &scratch, uint8_t *out) {
+    if (node.kind != kKindInline) return -1;
+    uint8_t path[kCodedRoom + kMaxNodeCodes];
+    const int cc = nodeCodes(page, node, path);
+    if (cc < 0 || keyLength <= cc || std::memcmp(path, key, static_cast<std::size_t>(cc)) != 0) return -1;
+    InlineChange c;
+    const int begin = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    if (walkForAdd(page, begin, end, cc, kMaxCodes + 1, true, key, keyLength, c) < 0) return -1;
+    const int count = node.countByte & kInlineCountMask;
+    if (!c.placed || !c.plain || c.words + (node.endsWord() ? 1 : 0) != count) return -1;
+
+    // The words of the group the key joins, and the key.
+    scratch.count = 0;
+    std::memcpy(path, key, static_cast<std::size_t>(c.depth));
+    if (c.group >= 0) {
+        bool ends = false;
+        if (readInlineNode(page, c.group, end, path, c.depth, -1, scratch, kMaxCodes + 1, ends) < 0) return -1;
+    }
+    bool found = false;
+    int lcp = 0;
+    const int at = searchWordSet(scratch, key, keyLength, found, lcp);
+    if (found) return -1;
+    insertWord(scratch, at, key, keyLength, 0);
+    // Room for the group's nodes, also where an encoding passes the inline limit.
+    uint8_t piece[kWritablePageBuffer];
+    const int pieceLength = encodeInlineLevel(scratch, 0, scratch.count, c.depth, piece, c.closes);
+    const int length = (end - node.tailPos) - c.removed + pieceLength;
+    if (pieceLength > kMaxInlineLength || length > kMaxInlineLength) return -1;
+
+    int o = node.tailPos - node.pos;
+    std::memcpy(out, page + node.pos, static_cast<std::size_t>(o));
+    out[o] = static_cast<uint8_t>((count + 1) | (node.countByte & kInlineEndsWord) |
+                                  (length >= 256 ? kInlineLong : 0));
+    out[o + 1] = static_cast<uint8_t>(length & 0xFF);
+    o += 2;
+    std::memcpy(out + o, page + begin, static_cast<std::size_t>(c.at - begin));
+    if (c.flip >= 0) out[o + (c.flip - begin)] = static_cast<uint8_t>(out[o + (c.flip - begin)] | kKindInternal);
+    o += c.at - begin;
+    std::memcpy(out + o, piece, static_cast<std::size_t>(pieceLength));
+    o += pieceLength;
+    const int after = c.at + c.removed;
+    std::memcpy(out + o, page + after, static_cast<std::size_t>(end - after));
+    return o + (end - after);
 }
 
 }  // namespace zul::pages

@@ -152,6 +152,21 @@ int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLi
 // depth on, at most one node's codes (kMaxNodeCodes) beyond depth.
 int commonNodeEnd(const WordSet &set, int from, int to, int depth);
 
+// Inserts a word at index at of set (room for it is the caller's).
+void insertWord(WordSet &set, int at, const uint8_t *codes, int length, uint8_t value);
+
+// Adds key (its codes from the node's first code on; absent from the node)
+// to an inline subtree of a dictionary of kind 0 in place: only the nodes of
+// the sibling group the key joins are encoded again, with the key, and the
+// count byte and length follow. The node is read and checked as nodeWords
+// checks it. Writes the new node into out and returns its size, or -1 when
+// the node is damaged or the change is not one it makes (the key leaves the
+// node's own codes, ends there, the subtree would pass its inline limit):
+// the caller then rebuilds the node from its words. For a canonical node
+// the bytes are those of that rebuild.
+int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength,
+                    WordSet &scratch, uint8_t *out);
+
 // Index of the first word of set that is not below key; found tells whether
 // it equals the key; lcp the longest common prefix with its neighbours.
 int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &found, int &lcp);
