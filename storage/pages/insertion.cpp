@@ -138,7 +138,8 @@ int opAdd(OpContext &op, int tagRetries) {
     Trie &trie = op.trie;
     if (op.keyLength == 0) return kFailed;
     Located &L = e.located;
-    const int r = trie.locate(op.segment, op.key, op.keyLength, L);
+    // The walk stops at a leaf or inline node, which is searched here.
+    int r = trie.locate(op.segment, op.key, op.keyLength, L, false);
     if (r < 0) return kDamaged;
     const BodyLoc body = L.body;
     const int kp = L.keyPos;
@@ -152,11 +153,21 @@ int opAdd(OpContext &op, int tagRetries) {
     // that is there.
     const bool inNode = L.hasNode && !L.node.isLink();
     int spliced = -1;
-    if (inNode && r == kAbsent && !trie.valueLists() && L.node.words() + 1 < kConvertWords) {
-        spliced = addToInlineNode(body.page, L.node, rest, restLength, e.words2, node);
+    bool present = false;
+    if (inNode && !trie.valueLists() && L.node.words() + 1 < kConvertWords) {
+        spliced = addToInlineNode(body.page, L.node, rest, restLength, e.words2, node, present);
         if (spliced >= 0 && longInline(node, spliced, op.keyLength)) spliced = -1;
     }
-    if (inNode && spliced < 0 && trie.nodeWords(body, L.node, set) != kFound) return kDamaged;
+    int position = 0;
+    if (present) {
+        r = kFound;
+    } else if (inNode && spliced < 0) {
+        if (trie.nodeWords(body, L.node, set) != kFound) return kDamaged;
+        bool found = false;
+        int lcp = 0;
+        position = searchWordSet(set, rest, restLength, found, lcp);
+        if (found) r = kFound;
+    }
     // The number reported is the word count before the add.
     e.result.workingNumber = op.wordCount();
     if (r == kFound) return kPresent;
@@ -211,9 +222,7 @@ int opAdd(OpContext &op, int tagRetries) {
                 if (value == kLastValue || top == kLastValue) convert = true;
             }
         }
-        bool found = false;
-        int lcp = 0;
-        insertWord(set, searchWordSet(set, rest, restLength, found, lcp), rest, restLength, value);
+        insertWord(set, position, rest, restLength, value);
         if (set.count >= kConvertWords) convert = true;
         if (!convert) {
             newLength = encodeBodyNode(set, 0, set.count, 0, trie.valueLists(), node);

@@ -442,7 +442,7 @@ int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &f
     return i;
 }
 
-int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet *words) {
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode) {
     out.result = kAbsent;
     out.before = 0;
     out.stepCount = 0;
@@ -483,15 +483,15 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         out.hasNode = true;
         out.node = n;
         if (!n.isLink()) {
+            if (!searchInNode) {
+                out.before = before;
+                out.matched = static_cast<uint16_t>(kp);
+                return out.result = kAbsent;
+            }
             bool found = false;
             int lcp = 0;
             int i = 0;
-            if (words != nullptr) {
-                if (nodeWords(body, n, *words) != kFound) return kDamaged;
-                i = searchWordSet(*words, key + kp, keyLength - kp, found, lcp);
-            } else if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) {
-                return kDamaged;
-            }
+            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) return kDamaged;
             out.before = before + static_cast<uint32_t>(i);
             out.matched = static_cast<uint16_t>(kp + lcp);
             out.position = i;
@@ -698,6 +698,7 @@ struct InlineChange {
     int flip = -1;      // a last childless sibling that the word follows
     bool placed = false;
     bool plain = true;  // false: a shape the change does not make
+    bool present = false;  // the key is a word of the subtree
     int words = 0;
 };
 
@@ -747,7 +748,7 @@ int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthL
                 if (j == h.count && keyLength > here && children)
                     childCompare = true;
                 else if (j == h.count && keyLength == here && h.kind != kKindLeaf)
-                    c.plain = false;  // the word is there
+                    c.present = true;
                 else
                     joins = true;
             }
@@ -787,7 +788,8 @@ int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthL
 }  // namespace
 
 int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength,
-                    WordSet &scratch, uint8_t *out) {
+                    WordSet &scratch, uint8_t *out, bool &present) {
+    present = false;
     if (node.kind != kKindInline) return -1;
     uint8_t path[kCodedRoom + kMaxNodeCodes];
     const int cc = nodeCodes(page, node, path);
@@ -797,7 +799,9 @@ int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *ke
     const int end = node.inlineEnd();
     if (walkForAdd(page, begin, end, cc, kMaxCodes + 1, true, key, keyLength, c) < 0) return -1;
     const int count = node.countByte & kInlineCountMask;
-    if (!c.placed || !c.plain || c.words + (node.endsWord() ? 1 : 0) != count) return -1;
+    if (c.words + (node.endsWord() ? 1 : 0) != count) return -1;
+    present = c.present;
+    if (!c.placed || !c.plain) return -1;
 
     // The words of the group the key joins, and the key.
     scratch.count = 0;
