@@ -51,6 +51,47 @@ inline int labelSize(uint8_t firstByte) {
 // end, or a length that cannot be).
 bool parseNode(const uint8_t *page, uint16_t pos, uint16_t end, bool valueLists, NodeView &out);
 
+// The size and word count of the node at pos of a body that ends at end,
+// as parseNode gives them, for a walk that steps over the node; false where
+// parseNode refuses it.
+inline bool nodeExtent(const uint8_t *page, int pos, int end, bool valueLists, int &size, uint32_t &words) {
+    if (pos >= end) return false;
+    const uint8_t b = page[pos];
+    int p = pos + 1;
+    if (b & kHasLabel) {
+        if (p >= end) return false;
+        const int ls = labelSize(page[p]);
+        if (ls < 1 || p + ls > end) return false;
+        p += ls;
+    }
+    switch (b & 0x60) {
+        case kKindExternal:
+        case kKindInternal: {
+            const int tail = (b & 0x60) == kKindExternal ? 5 : 4;
+            if (p + tail > end) return false;
+            words = countFieldWords(get24(page + p));
+            p += tail;
+            break;
+        }
+        case kKindLeaf:
+            words = 1;
+            break;
+        default: {
+            if (p + 2 > end) return false;
+            const uint8_t countByte = page[p];
+            const int inlineLength = page[p + 1] + ((countByte & kInlineLong) ? 256 : 0);
+            words = countByte & kInlineCountMask;
+            if (inlineLength < 2 || words == 0) return false;
+            p += inlineLength;
+            if (valueLists) p += static_cast<int>(words);
+            if (p > end) return false;
+            break;
+        }
+    }
+    size = p - pos;
+    return true;
+}
+
 // Unpacks the label bytes into codes (room kMaxLabelCodes + 3). Returns the
 // number of codes, or -1 when a unit does not hold codes 0x80..0x9F.
 int unpackLabel(const uint8_t *bytes, int size, uint8_t *codes);

@@ -1,6 +1,7 @@
 #include "storage/pages/trie_access.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace zul::pages {
@@ -463,16 +464,21 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         NodeView n;
         bool equal = false;
         while (pos < end) {
+            // Siblings below the key are only stepped over.
+            const int first = 0x80 + (body.page[pos] & 0x1F);
+            if (kp < keyLength && first < key[kp]) {
+                int size = 0;
+                uint32_t words = 0;
+                if (!nodeExtent(body.page, pos, end, valueLists_, size, words)) return kDamaged;
+                before += words;
+                pos += size;
+                continue;
+            }
             if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end),
                            valueLists_, n))
                 return kDamaged;
-            if (kp < keyLength && n.first == key[kp]) {
-                equal = true;
-                break;
-            }
-            if (kp >= keyLength || n.first > key[kp]) break;
-            before += n.words();
-            pos += n.size;
+            equal = kp < keyLength && n.first == key[kp];
+            break;
         }
         out.insertPos = static_cast<uint16_t>(pos);
         if (!equal) {
@@ -544,16 +550,21 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
     const int end = body.end();
     NodeView n;
     while (pos < end) {
-        if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists_,
-                       n))
-            return kDamaged;
-        pos += n.size;
-        const uint32_t w = n.words();
+        // Nodes of skipped words are only stepped over.
+        int size = 0;
+        uint32_t w = 0;
+        if (!nodeExtent(body.page, pos, end, valueLists_, size, w)) return kDamaged;
         if (skip >= w) {
             skip -= w;
             delivered += w;
+            pos += size;
             continue;
         }
+        // parseNode checks what nodeExtent checked.
+        [[maybe_unused]] const bool parsed =
+            parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists_, n);
+        assert(parsed);
+        pos += n.size;
         if (n.isLink()) {
             uint8_t codes[kMaxNodeCodes + 3];
             const int cc = nodeCodes(body.page, n, codes);
