@@ -96,6 +96,10 @@ inline bool nodeExtent(const uint8_t *page, int pos, int end, bool valueLists, i
 // number of codes, or -1 when a unit does not hold codes 0x80..0x9F.
 int unpackLabel(const uint8_t *bytes, int size, uint8_t *codes);
 
+// The number of codes the label bytes hold, checked as unpackLabel checks
+// them, without unpacking them; -1 where unpackLabel refuses them.
+int labelCodeCount(const uint8_t *bytes, int size);
+
 // Packs 1..kMaxLabelCodes codes into a label (at most 127 bytes): the short
 // form for up to 5 codes, the long form from 6. Returns the bytes written.
 int packLabel(const uint8_t *codes, int count, uint8_t *out);

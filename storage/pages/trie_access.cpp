@@ -93,8 +93,10 @@ struct InlineHead {
 // Reads the head at pos (not a level's end) of a level whose path holds
 // pathLength codes and whose previous sibling began with previousFirst (-1
 // for the first). False when damaged: out of order, a label that runs past
-// end or does not unpack, a path longer than a word.
-bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int previousFirst, InlineHead &h) {
+// end or does not unpack, a path longer than a word. Without wantCodes the
+// label is checked and counted but its codes are not written.
+bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int previousFirst, InlineHead &h,
+                    bool wantCodes = true) {
     const uint8_t b = page[pos];
     h.count = 1;
     h.codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
@@ -104,7 +106,7 @@ bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int p
         if (p >= end) return false;
         const int ls = labelSize(page[p]);
         if (ls < 1 || p + ls > end) return false;
-        const int n = unpackLabel(page + p, ls, h.codes + 1);
+        const int n = wantCodes ? unpackLabel(page + p, ls, h.codes + 1) : labelCodeCount(page + p, ls);
         if (n < 0) return false;
         h.count += n;
         p += ls;
@@ -738,7 +740,8 @@ int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthL
             return pos + 1;
         }
         InlineHead h;
-        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h)) return -1;
+        // Only the key's path needs the codes of its nodes.
+        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h, compare)) return -1;
         previousFirst = h.codes[0];
         const int here = pathLength + h.count;
         const bool children = h.kind == kKindLeaf || h.kind == kKindInline;
