@@ -77,26 +77,6 @@ int unpackLabel(const uint8_t *bytes, int size, uint8_t *codes) {
     return n;
 }
 
-int labelCodeCount(const uint8_t *bytes, int size) {
-    int n = bytes[0] < 0x80 ? 1 : 0;
-    int i = 1;
-    while (i < size) {
-        if (size - i == 1) {
-            if (bytes[i] < 0x80 || bytes[i] > 0x9F) return -1;
-            n += 1;
-            i += 1;
-        } else if (bytes[i] >= 0x80) {
-            n += 3;
-            i += 2;
-        } else {
-            if (bytes[i] > 0x1F || bytes[i + 1] < 0x80 || bytes[i + 1] > 0x9F) return -1;
-            n += 2;
-            i += 2;
-        }
-    }
-    return n;
-}
-
 namespace {
 // Packs codes as triples, then a pair or a single code.
 int packUnits(const uint8_t *c, int count, uint8_t *out) {

@@ -98,7 +98,25 @@ int unpackLabel(const uint8_t *bytes, int size, uint8_t *codes);
 
 // The number of codes the label bytes hold, checked as unpackLabel checks
 // them, without unpacking them; -1 where unpackLabel refuses them.
-int labelCodeCount(const uint8_t *bytes, int size);
+inline int labelCodeCount(const uint8_t *bytes, int size) {
+    int n = bytes[0] < 0x80 ? 1 : 0;
+    int i = 1;
+    while (i < size) {
+        if (size - i == 1) {
+            if (bytes[i] < 0x80 || bytes[i] > 0x9F) return -1;
+            n += 1;
+            i += 1;
+        } else if (bytes[i] >= 0x80) {
+            n += 3;
+            i += 2;
+        } else {
+            if (bytes[i] > 0x1F || bytes[i + 1] < 0x80 || bytes[i + 1] > 0x9F) return -1;
+            n += 2;
+            i += 2;
+        }
+    }
+    return n;
+}
 
 // Packs 1..kMaxLabelCodes codes into a label (at most 127 bytes): the short
 // form for up to 5 codes, the long form from 6. Returns the bytes written.

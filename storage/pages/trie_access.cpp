@@ -1,7 +1,6 @@
 #include "storage/pages/trie_access.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 namespace zul::pages {
@@ -117,46 +116,52 @@ bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int p
     return true;
 }
 
-int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength, WordSet &set,
-                    int depthLeft);
-
-// Reads the inline node at pos (not a level's end) and its children in
-// preorder, adding every word to set. Returns the position after them, or
-// -1 when damaged; ends: the node is the last of its level by its kind.
-int readInlineNode(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength, int previousFirst,
-                   WordSet &set, int depthLeft, bool &ends) {
-    InlineHead h;
-    if (!readInlineHead(page, pos, end, pathLength, previousFirst, h)) return -1;
-    std::memcpy(path + pathLength, h.codes, static_cast<std::size_t>(h.count));
-    const int here = pathLength + h.count;
-    if (h.kind != kKindLeaf) {
-        if (set.count >= WordSet::kCapacity) return -1;
-        std::memcpy(set.text[set.count], path, static_cast<std::size_t>(here));
-        set.length[set.count] = static_cast<uint8_t>(here);
-        set.value[set.count] = 0;
-        ++set.count;
-    }
-    ends = h.kind == kKindExternal;
-    if (h.kind == kKindLeaf || h.kind == kKindInline) return readInlineLevel(page, h.next, end, path, here, set, depthLeft - 1);
-    return h.next;
-}
-
-// Reads one level of inline nodes in preorder, adding every word to set.
-// Returns the position after the level, or -1 when damaged. The first codes
-// of the siblings of a level must rise strictly, so that the words come out
-// in strict order: every rebuild of the node relies on it.
-int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength, WordSet &set,
-                    int depthLeft) {
+// Reads one level of inline nodes in preorder, adding every word to set
+// (with oneNode, only the first node of the level and its children).
+// Returns the position after them, or -1 when damaged. The first codes of
+// the siblings of a level must rise strictly, so that the words come out in
+// strict order: every rebuild of the node relies on it.
+int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength,
+                    WordSet &set, int depthLeft, bool oneNode = false) {
     if (depthLeft <= 0) return -1;
     int previousFirst = -1;
     while (pos < end) {
         const uint8_t b = page[pos];
         if (b == 0) return pos + 1;
-        bool ends = false;
-        pos = readInlineNode(page, pos, end, path, pathLength, previousFirst, set, depthLeft, ends);
-        if (pos < 0) return -1;
-        if (ends) return pos;
-        previousFirst = 0x80 + (b & 0x1F);
+        uint8_t codes[kMaxNodeCodes + 3];
+        int count = 1;
+        codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (codes[0] <= previousFirst) return -1;
+        previousFirst = codes[0];
+        int p = pos + 1;
+        if (b & kHasLabel) {
+            if (p >= end) return -1;
+            const int ls = labelSize(page[p]);
+            if (ls < 1 || p + ls > end) return -1;
+            const int n = unpackLabel(page + p, ls, codes + 1);
+            if (n < 0) return -1;
+            count += n;
+            p += ls;
+        }
+        if (pathLength + count > kMaxCodes) return -1;
+        std::memcpy(path + pathLength, codes, static_cast<std::size_t>(count));
+        const int here = pathLength + count;
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf) {
+            if (set.count >= WordSet::kCapacity) return -1;
+            std::memcpy(set.text[set.count], path, static_cast<std::size_t>(here));
+            set.length[set.count] = static_cast<uint8_t>(here);
+            set.value[set.count] = 0;
+            ++set.count;
+        }
+        pos = p;
+        if (kind == kKindLeaf || kind == kKindInline) {
+            pos = readInlineLevel(page, pos, end, path, here, set, depthLeft - 1);
+            if (pos < 0) return -1;
+        } else if (kind == kKindExternal) {
+            return pos;
+        }
+        if (oneNode) return pos;
     }
     return pos;
 }
@@ -368,13 +373,16 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
         return kFound;
     }
 
+    // The labels of the nodes passed are checked and counted; the word's
+    // path is unpacked from the heads of its levels once it is found.
     struct Level {
         int depth;     // codes of the path before this level's nodes
         int previous;  // first code of the previous sibling
+        int head;      // node byte of the level's current node
     };
     Level levels[kMaxCodes + 2];
     int top = 0;
-    levels[0] = Level{pathLength + cc, -1};
+    levels[0] = Level{pathLength + cc, -1, 0};
     const uint8_t *page = body.page;
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
@@ -386,37 +394,42 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
             continue;
         }
         Level &L = levels[top];
-        uint8_t here[kMaxNodeCodes + 3];
-        here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
-        if (here[0] <= L.previous) return kDamaged;
-        L.previous = here[0];
+        const int first = 0x80 + (b & 0x1F);
+        if (first <= L.previous) return kDamaged;
+        L.previous = first;
+        L.head = pos;
         int count = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
             const int ls = labelSize(page[p]);
             if (ls < 1 || p + ls > end) return kDamaged;
-            const int n = unpackLabel(page + p, ls, here + 1);
+            const int n = labelCodeCount(page + p, ls);
             if (n < 0) return kDamaged;
             count += n;
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
         pos = p;
-        std::memcpy(path + L.depth, here, static_cast<std::size_t>(count));
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf) take(L.depth + count);
         // The nodes after the word are not read: a read by number stops here.
         if (length >= 0) break;
         if (kind == kKindLeaf || kind == kKindInline) {
             if (top + 1 >= kMaxCodes + 2) return kDamaged;
-            levels[top + 1] = Level{L.depth + count, -1};
+            levels[top + 1] = Level{L.depth + count, -1, 0};
             ++top;
         } else if (kind == kKindExternal) {
             --top;  // the level ends after this word
         }
     }
     if (length < 0) return kDamaged;
+    for (int i = 0; i <= top; ++i) {
+        const int h = levels[i].head;
+        path[levels[i].depth] = static_cast<uint8_t>(0x80 + (page[h] & 0x1F));
+        // The label was checked above, and the path's room holds it.
+        if (page[h] & kHasLabel) unpackLabel(page + h + 1, labelSize(page[h + 1]), path + levels[i].depth + 1);
+    }
     if (valueLists_) value = page[node.valuesPos + index];
     return kFound;
 }
@@ -552,21 +565,28 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
     const int end = body.end();
     NodeView n;
     while (pos < end) {
-        // Nodes of skipped words are only stepped over.
-        int size = 0;
-        uint32_t w = 0;
-        if (!nodeExtent(body.page, pos, end, valueLists_, size, w)) return kDamaged;
-        if (skip >= w) {
+        if (skip > 0) {
+            // Nodes of skipped words are only stepped over.
+            int size = 0;
+            uint32_t w = 0;
+            if (!nodeExtent(body.page, pos, end, valueLists_, size, w)) return kDamaged;
+            if (skip >= w) {
+                skip -= w;
+                delivered += w;
+                pos += size;
+                continue;
+            }
+        }
+        // parseNode refuses what nodeExtent refuses.
+        if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists_, n))
+            return kDamaged;
+        pos += n.size;
+        const uint32_t w = n.words();
+        if (skip >= w) {  // a node without words
             skip -= w;
             delivered += w;
-            pos += size;
             continue;
         }
-        // parseNode checks what nodeExtent checked.
-        [[maybe_unused]] const bool parsed =
-            parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists_, n);
-        assert(parsed);
-        pos += n.size;
         if (n.isLink()) {
             uint8_t codes[kMaxNodeCodes + 3];
             const int cc = nodeCodes(body.page, n, codes);
@@ -820,10 +840,8 @@ int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *ke
     // The words of the group the key joins, and the key.
     scratch.count = 0;
     std::memcpy(path, key, static_cast<std::size_t>(c.depth));
-    if (c.group >= 0) {
-        bool ends = false;
-        if (readInlineNode(page, c.group, end, path, c.depth, -1, scratch, kMaxCodes + 1, ends) < 0) return -1;
-    }
+    if (c.group >= 0 && readInlineLevel(page, c.group, end, path, c.depth, scratch, kMaxCodes + 1, true) < 0)
+        return -1;
     bool found = false;
     int lcp = 0;
     const int at = searchWordSet(scratch, key, keyLength, found, lcp);
