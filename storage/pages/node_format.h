@@ -64,29 +64,24 @@ inline bool nodeExtent(const uint8_t *page, int pos, int end, bool valueLists, i
         if (ls < 1 || p + ls > end) return false;
         p += ls;
     }
-    switch (b & 0x60) {
-        case kKindExternal:
-        case kKindInternal: {
-            const int tail = (b & 0x60) == kKindExternal ? 5 : 4;
-            if (p + tail > end) return false;
-            words = countFieldWords(get24(page + p));
-            p += tail;
-            break;
-        }
-        case kKindLeaf:
-            words = 1;
-            break;
-        default: {
-            if (p + 2 > end) return false;
-            const uint8_t countByte = page[p];
-            const int inlineLength = page[p + 1] + ((countByte & kInlineLong) ? 256 : 0);
-            words = countByte & kInlineCountMask;
-            if (inlineLength < 2 || words == 0) return false;
-            p += inlineLength;
-            if (valueLists) p += static_cast<int>(words);
-            if (p > end) return false;
-            break;
-        }
+    const uint8_t kind = b & 0x60;
+    if (kind < kKindLeaf) {
+        // A link: its count field, and the reference or the tag.
+        const int tail = kind == kKindExternal ? 5 : 4;
+        if (p + tail > end) return false;
+        words = countFieldWords(get24(page + p));
+        p += tail;
+    } else if (kind == kKindLeaf) {
+        words = 1;
+    } else {
+        if (p + 2 > end) return false;
+        const uint8_t countByte = page[p];
+        const int inlineLength = page[p + 1] + ((countByte & kInlineLong) ? 256 : 0);
+        words = countByte & kInlineCountMask;
+        if (inlineLength < 2 || words == 0) return false;
+        p += inlineLength;
+        if (valueLists) p += static_cast<int>(words);
+        if (p > end) return false;
     }
     size = p - pos;
     return true;
