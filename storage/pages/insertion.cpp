@@ -30,18 +30,6 @@ constexpr int kLastValue = 255;
 // Tags of one region run from 0 and are counted in 8 bits.
 constexpr int kMaxTags = 255;
 
-void insertWord(WordSet &set, int at, const uint8_t *codes, int length, uint8_t value) {
-    for (int i = set.count; i > at; --i) {
-        std::memcpy(set.text[i], set.text[i - 1], set.length[i - 1]);
-        set.length[i] = set.length[i - 1];
-        set.value[i] = set.value[i - 1];
-    }
-    std::memcpy(set.text[at], codes, static_cast<std::size_t>(length));
-    set.length[at] = static_cast<uint8_t>(length);
-    set.value[at] = value;
-    ++set.count;
-}
-
 }  // namespace
 
 // Sub-bodies made by one change, appended in tag order.
@@ -101,6 +89,16 @@ int pendingBytes(const PendingSubBodies &p) {
     return n;
 }
 
+// The length of the inline part of a new node decides its conversion.
+bool longInline(const uint8_t *node, int size, int keyLength, bool valueLists = false) {
+    NodeView fresh;
+    if (!parseNode(node, 0, static_cast<uint16_t>(size), valueLists, fresh) || fresh.kind != kKindInline)
+        return false;
+    const int len = fresh.inlineLength;
+    return valueLists ? len > kLongInlineLimit
+                      : len >= kLongInline && (len > kLongInlineLimit || keyLength >= kLongWordCodes);
+}
+
 }  // namespace
 
 TextMode firstWordMode(const char *text) {
@@ -140,21 +138,43 @@ int opAdd(OpContext &op, int tagRetries) {
     Trie &trie = op.trie;
     if (op.keyLength == 0) return kFailed;
     Located &L = e.located;
-    // The node's words are decoded on the way: a new word rebuilds it.
-    const int r = trie.locate(op.segment, op.key, op.keyLength, L, &e.words);
+    // The walk stops at a leaf or inline node, which is searched here.
+    int r = trie.locate(op.segment, op.key, op.keyLength, L, false);
     if (r < 0) return kDamaged;
-    // The number reported is the word count before the add.
-    e.result.workingNumber = op.wordCount();
-    if (r == kFound) return kPresent;
-    if (e.result.workingNumber >= kMaxWordCount) return kFailed;
     const BodyLoc body = L.body;
     const int kp = L.keyPos;
     const uint8_t *rest = op.key + kp;
     const int restLength = op.keyLength - kp;
+    uint8_t *node = e.nodeBuffer;
+    WordSet &set = e.words;
+    // A new word in an inline subtree changes its group in place; when it
+    // cannot, or the subtree is converted, the node is rebuilt from its
+    // words, which are read (and checked) first, as they are for a word
+    // that is there.
+    const bool inNode = L.hasNode && !L.node.isLink();
+    int spliced = -1;
+    bool present = false;
+    if (inNode && !trie.valueLists() && L.node.words() + 1 < kConvertWords) {
+        spliced = addToInlineNode(body.page, L.node, rest, restLength, e.words2, node, present);
+        if (spliced >= 0 && longInline(node, spliced, op.keyLength)) spliced = -1;
+    }
+    int position = 0;
+    if (present) {
+        r = kFound;
+    } else if (inNode && spliced < 0) {
+        if (trie.nodeWords(body, L.node, set) != kFound) return kDamaged;
+        bool found = false;
+        int lcp = 0;
+        position = searchWordSet(set, rest, restLength, found, lcp);
+        if (found) r = kFound;
+    }
+    // The number reported is the word count before the add.
+    e.result.workingNumber = op.wordCount();
+    if (r == kFound) return kPresent;
+    if (e.result.workingNumber >= kMaxWordCount) return kFailed;
 
     // Build the change: replace [pos, pos + oldLength) by node bytes, and
     // maybe append sub-bodies.
-    uint8_t *node = e.nodeBuffer;
     PendingSubBodies pending;
     pending.firstTag = tagCount(body);
     pending.store = e.bodyBuffer;
@@ -163,9 +183,12 @@ int opAdd(OpContext &op, int tagRetries) {
     int oldLength = 0;
     int newLength = 0;
     bool setMark = false;
-    WordSet &set = e.words;  // holds the node's words after locate
 
-    if (!L.hasNode) {
+    if (spliced >= 0) {
+        pos = L.node.pos;
+        oldLength = L.node.size;
+        newLength = spliced;
+    } else if (!L.hasNode) {
         set.count = 0;
         insertWord(set, 0, rest, restLength, 0);
         newLength = encodeNodeOrLink(set, 0, 1, 0, trie.valueLists(), false, node, pending);
@@ -199,24 +222,11 @@ int opAdd(OpContext &op, int tagRetries) {
                 if (value == kLastValue || top == kLastValue) convert = true;
             }
         }
-        insertWord(set, L.position, rest, restLength, value);
+        insertWord(set, position, rest, restLength, value);
         if (set.count >= kConvertWords) convert = true;
         if (!convert) {
             newLength = encodeBodyNode(set, 0, set.count, 0, trie.valueLists(), node);
-            if (newLength < 0) {
-                convert = true;
-            } else {
-                // The length of the inline part decides a conversion.
-                NodeView fresh;
-                if (parseNode(node, 0, static_cast<uint16_t>(newLength), trie.valueLists(), fresh) &&
-                    fresh.kind == kKindInline) {
-                    const int len = fresh.inlineLength;
-                    if (trie.valueLists() ? len > kLongInlineLimit
-                                          : (len >= kLongInline &&
-                                             (len > kLongInlineLimit || op.keyLength >= kLongWordCodes)))
-                        convert = true;
-                }
-            }
+            if (newLength < 0 || longInline(node, newLength, op.keyLength, trie.valueLists())) convert = true;
         }
         if (convert)
             newLength = encodeNodeOrLink(set, 0, set.count, 0, trie.valueLists(), true, node, pending);

@@ -51,9 +51,67 @@ inline int labelSize(uint8_t firstByte) {
 // end, or a length that cannot be).
 bool parseNode(const uint8_t *page, uint16_t pos, uint16_t end, bool valueLists, NodeView &out);
 
+// The size and word count of the node at pos of a body that ends at end,
+// as parseNode gives them, for a walk that steps over the node; false where
+// parseNode refuses it.
+inline bool nodeExtent(const uint8_t *page, int pos, int end, bool valueLists, int &size, uint32_t &words) {
+    if (pos >= end) return false;
+    const uint8_t b = page[pos];
+    int p = pos + 1;
+    if (b & kHasLabel) {
+        if (p >= end) return false;
+        const int ls = labelSize(page[p]);
+        if (ls < 1 || p + ls > end) return false;
+        p += ls;
+    }
+    const uint8_t kind = b & 0x60;
+    if (kind < kKindLeaf) {
+        // A link: its count field, and the reference or the tag.
+        const int tail = kind == kKindExternal ? 5 : 4;
+        if (p + tail > end) return false;
+        words = countFieldWords(get24(page + p));
+        p += tail;
+    } else if (kind == kKindLeaf) {
+        words = 1;
+    } else {
+        if (p + 2 > end) return false;
+        const uint8_t countByte = page[p];
+        const int inlineLength = page[p + 1] + ((countByte & kInlineLong) ? 256 : 0);
+        words = countByte & kInlineCountMask;
+        if (inlineLength < 2 || words == 0) return false;
+        p += inlineLength;
+        if (valueLists) p += static_cast<int>(words);
+        if (p > end) return false;
+    }
+    size = p - pos;
+    return true;
+}
+
 // Unpacks the label bytes into codes (room kMaxLabelCodes + 3). Returns the
 // number of codes, or -1 when a unit does not hold codes 0x80..0x9F.
 int unpackLabel(const uint8_t *bytes, int size, uint8_t *codes);
+
+// The number of codes the label bytes hold, checked as unpackLabel checks
+// them, without unpacking them; -1 where unpackLabel refuses them.
+inline int labelCodeCount(const uint8_t *bytes, int size) {
+    int n = bytes[0] < 0x80 ? 1 : 0;
+    int i = 1;
+    while (i < size) {
+        if (size - i == 1) {
+            if (bytes[i] < 0x80 || bytes[i] > 0x9F) return -1;
+            n += 1;
+            i += 1;
+        } else if (bytes[i] >= 0x80) {
+            n += 3;
+            i += 2;
+        } else {
+            if (bytes[i] > 0x1F || bytes[i + 1] < 0x80 || bytes[i + 1] > 0x9F) return -1;
+            n += 2;
+            i += 2;
+        }
+    }
+    return n;
+}
 
 // Packs 1..kMaxLabelCodes codes into a label (at most 127 bytes): the short
 // form for up to 5 codes, the long form from 6. Returns the bytes written.

@@ -81,12 +81,48 @@ int Trie::follow(const BodyLoc &from, const NodeView &link, BodyLoc &out) {
 
 namespace {
 
-// Reads one level of inline nodes in preorder, adding every word to set.
-// Returns the position after the level, or -1 when damaged. The first codes
-// of the siblings of a level must rise strictly, so that the words come out
-// in strict order: every rebuild of the node relies on it.
+// The head of one inline node: its node byte and label.
+struct InlineHead {
+    uint8_t codes[kMaxNodeCodes + 3];
+    int count = 0;   // codes of the node
+    int next = 0;    // position after the head
+    uint8_t kind = 0;
+};
+
+// Reads the head at pos (not a level's end) of a level whose path holds
+// pathLength codes and whose previous sibling began with previousFirst (-1
+// for the first). False when damaged: out of order, a label that runs past
+// end or does not unpack, a path longer than a word. Without wantCodes the
+// label is checked and counted but its codes are not written.
+bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int previousFirst, InlineHead &h,
+                    bool wantCodes = true) {
+    const uint8_t b = page[pos];
+    h.count = 1;
+    h.codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+    if (h.codes[0] <= previousFirst) return false;
+    int p = pos + 1;
+    if (b & kHasLabel) {
+        if (p >= end) return false;
+        const int ls = labelSize(page[p]);
+        if (ls < 1 || p + ls > end) return false;
+        const int n = wantCodes ? unpackLabel(page + p, ls, h.codes + 1) : labelCodeCount(page + p, ls);
+        if (n < 0) return false;
+        h.count += n;
+        p += ls;
+    }
+    if (pathLength + h.count > kMaxCodes) return false;
+    h.kind = b & 0x60;
+    h.next = p;
+    return true;
+}
+
+// Reads one level of inline nodes in preorder, adding every word to set
+// (with oneNode, only the first node of the level and its children).
+// Returns the position after them, or -1 when damaged. The first codes of
+// the siblings of a level must rise strictly, so that the words come out in
+// strict order: every rebuild of the node relies on it.
 int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pathLength,
-                    WordSet &set, int depthLeft) {
+                    WordSet &set, int depthLeft, bool oneNode = false) {
     if (depthLeft <= 0) return -1;
     int previousFirst = -1;
     while (pos < end) {
@@ -125,6 +161,7 @@ int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pa
         } else if (kind == kKindExternal) {
             return pos;
         }
+        if (oneNode) return pos;
     }
     return pos;
 }
@@ -336,13 +373,16 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
         return kFound;
     }
 
+    // The labels of the nodes passed are checked and counted; the word's
+    // path is unpacked from the heads of its levels once it is found.
     struct Level {
         int depth;     // codes of the path before this level's nodes
         int previous;  // first code of the previous sibling
+        int head;      // node byte of the level's current node
     };
     Level levels[kMaxCodes + 2];
     int top = 0;
-    levels[0] = Level{pathLength + cc, -1};
+    levels[0] = Level{pathLength + cc, -1, 0};
     const uint8_t *page = body.page;
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
@@ -354,37 +394,42 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
             continue;
         }
         Level &L = levels[top];
-        uint8_t here[kMaxNodeCodes + 3];
-        here[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
-        if (here[0] <= L.previous) return kDamaged;
-        L.previous = here[0];
+        const int first = 0x80 + (b & 0x1F);
+        if (first <= L.previous) return kDamaged;
+        L.previous = first;
+        L.head = pos;
         int count = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
             const int ls = labelSize(page[p]);
             if (ls < 1 || p + ls > end) return kDamaged;
-            const int n = unpackLabel(page + p, ls, here + 1);
+            const int n = labelCodeCount(page + p, ls);
             if (n < 0) return kDamaged;
             count += n;
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
         pos = p;
-        std::memcpy(path + L.depth, here, static_cast<std::size_t>(count));
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf) take(L.depth + count);
         // The nodes after the word are not read: a read by number stops here.
         if (length >= 0) break;
         if (kind == kKindLeaf || kind == kKindInline) {
             if (top + 1 >= kMaxCodes + 2) return kDamaged;
-            levels[top + 1] = Level{L.depth + count, -1};
+            levels[top + 1] = Level{L.depth + count, -1, 0};
             ++top;
         } else if (kind == kKindExternal) {
             --top;  // the level ends after this word
         }
     }
     if (length < 0) return kDamaged;
+    for (int i = 0; i <= top; ++i) {
+        const int h = levels[i].head;
+        path[levels[i].depth] = static_cast<uint8_t>(0x80 + (page[h] & 0x1F));
+        // The label was checked above, and the path's room holds it.
+        if (page[h] & kHasLabel) unpackLabel(page + h + 1, labelSize(page[h + 1]), path + levels[i].depth + 1);
+    }
     if (valueLists_) value = page[node.valuesPos + index];
     return kFound;
 }
@@ -413,7 +458,7 @@ int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &f
     return i;
 }
 
-int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet *words) {
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode) {
     out.result = kAbsent;
     out.before = 0;
     out.stepCount = 0;
@@ -434,16 +479,21 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         NodeView n;
         bool equal = false;
         while (pos < end) {
+            // Siblings below the key are only stepped over.
+            const int first = 0x80 + (body.page[pos] & 0x1F);
+            if (kp < keyLength && first < key[kp]) {
+                int size = 0;
+                uint32_t words = 0;
+                if (!nodeExtent(body.page, pos, end, valueLists_, size, words)) return kDamaged;
+                before += words;
+                pos += size;
+                continue;
+            }
             if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end),
                            valueLists_, n))
                 return kDamaged;
-            if (kp < keyLength && n.first == key[kp]) {
-                equal = true;
-                break;
-            }
-            if (kp >= keyLength || n.first > key[kp]) break;
-            before += n.words();
-            pos += n.size;
+            equal = kp < keyLength && n.first == key[kp];
+            break;
         }
         out.insertPos = static_cast<uint16_t>(pos);
         if (!equal) {
@@ -454,15 +504,15 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         out.hasNode = true;
         out.node = n;
         if (!n.isLink()) {
+            if (!searchInNode) {
+                out.before = before;
+                out.matched = static_cast<uint16_t>(kp);
+                return out.result = kAbsent;
+            }
             bool found = false;
             int lcp = 0;
             int i = 0;
-            if (words != nullptr) {
-                if (nodeWords(body, n, *words) != kFound) return kDamaged;
-                i = searchWordSet(*words, key + kp, keyLength - kp, found, lcp);
-            } else if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) {
-                return kDamaged;
-            }
+            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) return kDamaged;
             out.before = before + static_cast<uint32_t>(i);
             out.matched = static_cast<uint16_t>(kp + lcp);
             out.position = i;
@@ -515,12 +565,24 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
     const int end = body.end();
     NodeView n;
     while (pos < end) {
-        if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists_,
-                       n))
+        if (skip > 0) {
+            // Nodes of skipped words are only stepped over.
+            int size = 0;
+            uint32_t w = 0;
+            if (!nodeExtent(body.page, pos, end, valueLists_, size, w)) return kDamaged;
+            if (skip >= w) {
+                skip -= w;
+                delivered += w;
+                pos += size;
+                continue;
+            }
+        }
+        // parseNode refuses what nodeExtent refuses.
+        if (!parseNode(body.page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists_, n))
             return kDamaged;
         pos += n.size;
         const uint32_t w = n.words();
-        if (skip >= w) {
+        if (skip >= w) {  // a node without words
             skip -= w;
             delivered += w;
             continue;
@@ -583,8 +645,9 @@ int commonNodeEnd(const WordSet &set, int from, int to, int depth) {
 
 namespace {
 
-// Encodes the words [from, to), all longer than depth, as one inline level.
-int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *out) {
+// Encodes the words [from, to), all longer than depth, as one inline level;
+// closes: the last of them ends the level (else more siblings follow).
+int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *out, bool closes = true) {
     int o = 0;
     int a = from;
     while (a < to) {
@@ -593,7 +656,7 @@ int encodeInlineLevel(const WordSet &set, int from, int to, int depth, uint8_t *
         const int e = commonNodeEnd(set, a, b, depth);
         const bool own = set.length[a] == e;
         const bool children = (b - a) > (own ? 1 : 0);
-        const bool last = b == to;
+        const bool last = closes && b == to;
         const uint8_t kind = children ? (own ? kKindInline : kKindLeaf)
                                       : (last ? kKindExternal : kKindInternal);
         const int head = writeNodeHead(set.text[a] + depth, e - depth, kind, out + o);
@@ -634,6 +697,176 @@ int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLi
     if (valueLists)
         for (int i = from; i < to; ++i) out[o++] = set.value[i];
     return o;
+}
+
+}  // namespace zul::pages
+
+namespace zul::pages {
+
+void insertWord(WordSet &set, int at, const uint8_t *codes, int length, uint8_t value) {
+    for (int i = set.count; i > at; --i) {
+        std::memcpy(set.text[i], set.text[i - 1], set.length[i - 1]);
+        set.length[i] = set.length[i - 1];
+        set.value[i] = set.value[i - 1];
+    }
+    std::memcpy(set.text[at], codes, static_cast<std::size_t>(length));
+    set.length[at] = static_cast<uint8_t>(length);
+    set.value[at] = value;
+    ++set.count;
+}
+
+// ---- an add into an inline subtree in place ------------------------------------
+
+namespace {
+
+// Where an add changes an inline subtree: the bytes [at, at + removed) of the
+// level at depth give way to the canonical nodes of the new word, alone or
+// with the words of the sibling whose group it joins (group).
+struct InlineChange {
+    int at = -1;
+    int removed = 0;
+    int depth = 0;
+    int group = -1;     // that sibling's node byte, or -1: the word alone
+    bool closes = false;  // the new nodes end their level
+    int flip = -1;      // a last childless sibling that the word follows
+    bool placed = false;
+    bool plain = true;  // false: a shape the change does not make
+    bool present = false;  // the key is a word of the subtree
+    int words = 0;
+};
+
+// Walks one inline level as readInlineLevel reads it, with its checks, and
+// finds the change on the key's path (compare: the path equals the key's
+// codes before pathLength, and the key is longer). Returns the position
+// after the level, or -1 when damaged.
+int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthLeft, bool compare,
+               const uint8_t *key, int keyLength, InlineChange &c) {
+    if (depthLeft <= 0) return -1;
+    auto place = [&](int at, int removed, bool closes, int group) {
+        c.at = at;
+        c.removed = removed;
+        c.depth = pathLength;
+        c.closes = closes;
+        c.group = group;
+        c.placed = true;
+        compare = false;
+    };
+    int previousFirst = -1;
+    while (pos < end) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            // After the level's last sibling: the word becomes the last.
+            if (compare) place(pos, 1, true, -1);
+            return pos + 1;
+        }
+        InlineHead h;
+        // Only the key's path needs the codes of its nodes.
+        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h, compare)) return -1;
+        previousFirst = h.codes[0];
+        const int here = pathLength + h.count;
+        const bool children = h.kind == kKindLeaf || h.kind == kKindInline;
+        if (h.kind != kKindLeaf) {
+            if (c.words >= WordSet::kCapacity) return -1;
+            ++c.words;
+        }
+        bool childCompare = false;
+        bool joins = false;
+        if (compare) {
+            const uint8_t k = key[pathLength];
+            if (h.codes[0] > k) {
+                place(pos, 0, false, -1);
+            } else if (h.codes[0] == k) {
+                int j = 1;
+                while (j < h.count && pathLength + j < keyLength && h.codes[j] == key[pathLength + j]) ++j;
+                compare = false;
+                if (j == h.count && keyLength > here && children)
+                    childCompare = true;
+                else if (j == h.count && keyLength == here && h.kind != kKindLeaf)
+                    c.present = true;
+                else
+                    joins = true;
+            }
+        }
+        const int start = pos;
+        pos = h.next;
+        if (children) {
+            pos = walkForAdd(page, pos, end, here, depthLeft - 1, childCompare, key, keyLength, c);
+            if (pos < 0) return -1;
+        }
+        if (joins) {
+            // The group ends the level by its kind or by the end byte after it.
+            bool closes = h.kind == kKindExternal;
+            int stop = pos;
+            if (!closes && pos < end && page[pos] == 0) {
+                closes = true;
+                ++stop;
+            } else if (!closes && pos >= end) {
+                c.plain = false;
+            }
+            place(start, stop - start, closes, start);
+        }
+        if (h.kind == kKindExternal) {
+            if (compare) {
+                // After the last sibling, which stops ending the level.
+                place(pos, 0, true, -1);
+                c.flip = start;
+            }
+            return pos;
+        }
+    }
+    // A level that runs to the end of the subtree unclosed is not canonical.
+    if (compare) c.plain = false;
+    return pos;
+}
+
+}  // namespace
+
+int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength,
+                    WordSet &scratch, uint8_t *out, bool &present) {
+    present = false;
+    if (node.kind != kKindInline) return -1;
+    uint8_t path[kCodedRoom + kMaxNodeCodes];
+    const int cc = nodeCodes(page, node, path);
+    if (cc < 0 || keyLength <= cc || std::memcmp(path, key, static_cast<std::size_t>(cc)) != 0) return -1;
+    InlineChange c;
+    const int begin = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    if (walkForAdd(page, begin, end, cc, kMaxCodes + 1, true, key, keyLength, c) < 0) return -1;
+    const int count = node.countByte & kInlineCountMask;
+    if (c.words + (node.endsWord() ? 1 : 0) != count) return -1;
+    present = c.present;
+    if (!c.placed || !c.plain) return -1;
+
+    // The words of the group the key joins, and the key.
+    scratch.count = 0;
+    std::memcpy(path, key, static_cast<std::size_t>(c.depth));
+    if (c.group >= 0 && readInlineLevel(page, c.group, end, path, c.depth, scratch, kMaxCodes + 1, true) < 0)
+        return -1;
+    bool found = false;
+    int lcp = 0;
+    const int at = searchWordSet(scratch, key, keyLength, found, lcp);
+    if (found) return -1;
+    insertWord(scratch, at, key, keyLength, 0);
+    // Room for the group's nodes, also where an encoding passes the inline limit.
+    uint8_t piece[kWritablePageBuffer];
+    const int pieceLength = encodeInlineLevel(scratch, 0, scratch.count, c.depth, piece, c.closes);
+    const int length = (end - node.tailPos) - c.removed + pieceLength;
+    if (pieceLength > kMaxInlineLength || length > kMaxInlineLength) return -1;
+
+    int o = node.tailPos - node.pos;
+    std::memcpy(out, page + node.pos, static_cast<std::size_t>(o));
+    out[o] = static_cast<uint8_t>((count + 1) | (node.countByte & kInlineEndsWord) |
+                                  (length >= 256 ? kInlineLong : 0));
+    out[o + 1] = static_cast<uint8_t>(length & 0xFF);
+    o += 2;
+    std::memcpy(out + o, page + begin, static_cast<std::size_t>(c.at - begin));
+    if (c.flip >= 0) out[o + (c.flip - begin)] = static_cast<uint8_t>(out[o + (c.flip - begin)] | kKindInternal);
+    o += c.at - begin;
+    std::memcpy(out + o, piece, static_cast<std::size_t>(pieceLength));
+    o += pieceLength;
+    const int after = c.at + c.removed;
+    std::memcpy(out + o, page + after, static_cast<std::size_t>(end - after));
+    return o + (end - after);
 }
 
 }  // namespace zul::pages

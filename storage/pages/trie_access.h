@@ -125,9 +125,9 @@ public:
 
     // The walk of every word operation, from the root of the segment. The
     // words of the leaf or inline node where the key ends are searched in
-    // place, or, given words, decoded into it (for a caller that rebuilds
-    // the node) and searched there.
-    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, WordSet *words = nullptr);
+    // place; without searchInNode the walk stops at that node (hasNode, a
+    // node that is no link, result kAbsent), which the caller searches.
+    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode = true);
 
     // Visits the words of a body in order, skipping the first `skip`.
     // path holds pathLength codes of the body's node (room kCodedRoom).
@@ -151,6 +151,22 @@ int encodeBodyNode(const WordSet &set, int from, int to, int depth, bool valueLi
 // End of the codes that the words [from, to) of set (in order) share from
 // depth on, at most one node's codes (kMaxNodeCodes) beyond depth.
 int commonNodeEnd(const WordSet &set, int from, int to, int depth);
+
+// Inserts a word at index at of set (room for it is the caller's).
+void insertWord(WordSet &set, int at, const uint8_t *codes, int length, uint8_t value);
+
+// Adds key (its codes from the node's first code on; absent from the node)
+// to an inline subtree of a dictionary of kind 0 in place: only the nodes of
+// the sibling group the key joins are encoded again, with the key, and the
+// count byte and length follow. The node is read and checked as nodeWords
+// checks it. Writes the new node into out and returns its size, or -1 when
+// the node is damaged or the change is not one it makes (the key leaves the
+// node's own codes, ends there, the subtree would pass its inline limit):
+// the caller then rebuilds the node from its words. For a canonical node
+// the bytes are those of that rebuild. present: the node was read whole
+// and holds the key (-1; nothing to add).
+int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength,
+                    WordSet &scratch, uint8_t *out, bool &present);
 
 // Index of the first word of set that is not below key; found tells whether
 // it equals the key; lcp the longest common prefix with its neighbours.

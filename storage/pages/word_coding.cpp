@@ -150,13 +150,16 @@ int decodeText(const uint8_t *src, int count, TextMode mode, char *dst) {
     }
     const ModeTables &t = tablesFor(mode);
     int cls = 1;
+    // The characters of the current class.
+    const uint8_t *row = t.byCode[1].data();
     for (int i = 0; i < count; ++i) {
         const uint8_t b = src[i];
         // Most codes are characters of the current class: they come first.
         if (b < kShiftBase) {
             if (b >= 0x80) {
-                const uint8_t c = t.byCode[static_cast<std::size_t>(cls)][b - 0x80];
-                if (c != 0) dst[w++] = static_cast<char>(c);
+                const uint8_t c = row[b - 0x80];
+                dst[w] = static_cast<char>(c);
+                w += c != 0 ? 1 : 0;
             }
             continue;
         }
@@ -178,6 +181,7 @@ int decodeText(const uint8_t *src, int count, TextMode mode, char *dst) {
             dst[w++] = ' ';
         } else if (b > kShiftBase && b < kBlankCode) {
             cls = b - kShiftBase;
+            row = t.byCode[static_cast<std::size_t>(cls)].data();
         } else if (b >= 0x80) {
             const uint8_t c = t.byCode[static_cast<std::size_t>(cls)][b - 0x80];
             if (c != 0) dst[w++] = static_cast<char>(c);

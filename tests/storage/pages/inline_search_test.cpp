@@ -2,7 +2,8 @@
 // plain search of its decoded words: for random word sets encoded as one
 // node and keys near and between their words, the index, the found flag and
 // the common prefix agree, and every word taken by its index is the decoded
-// one.
+// one. The in-place add of a word into an inline subtree gives the bytes of
+// the node rebuilt from all its words and the new one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +95,76 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
         }
     }
     EXPECT_GT(nodes, 2000);
+}
+
+TEST(InlineAdd, GivesTheBytesOfTheRebuiltNode) {
+    MemoryDictionary d;
+    std::mt19937 random(23);
+    std::vector<uint8_t> page(4096, 0);
+    WordSet &set = d.engine().words;
+    WordSet &scratch = d.engine().words2;
+    uint8_t rebuilt[4096];
+    uint8_t spliced[4096];
+    int inPlace = 0;
+    int present = 0;
+    for (int round = 0; round < 4000; ++round) {
+        // Short words over a small alphabet from code 0x80 on (a last node of
+        // code 0x80 without a label is written 0x20 0x00), some long enough
+        // for labels of every form.
+        const int alphabet = 2 + static_cast<int>(random() % 4);
+        const int longest = round % 5 == 4 ? 24 : 7;
+        auto code = [&] { return static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet)); };
+        auto word = [&] {
+            std::basic_string<uint8_t> w(1, 0x85);
+            const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
+            for (int i = 0; i < length; ++i) w += code();
+            return w;
+        };
+        std::set<std::basic_string<uint8_t>> words;
+        const int want = 2 + static_cast<int>(random() % 40);
+        while (static_cast<int>(words.size()) < want) words.insert(word());
+        auto encode = [&](const std::set<std::basic_string<uint8_t>> &all, uint8_t *out) {
+            set.count = 0;
+            for (const auto &w : all) {
+                std::copy(w.begin(), w.end(), set.text[set.count]);
+                set.length[set.count] = static_cast<uint8_t>(w.size());
+                set.value[set.count] = 0;
+                ++set.count;
+            }
+            return encodeBodyNode(set, 0, set.count, 0, false, out);
+        };
+        const int size = encode(words, page.data() + 2);
+        if (size < 0) continue;
+        put16(page.data(), static_cast<uint32_t>(2 + size));
+        NodeView node;
+        ASSERT_TRUE(parseNode(page.data(), 2, static_cast<uint16_t>(2 + size), false, node));
+        if (node.kind != kKindInline) continue;
+        for (int k = 0; k < 8; ++k) {
+            const std::basic_string<uint8_t> key = word();
+            bool there = false;
+            const int length = addToInlineNode(page.data(), node, key.data(), static_cast<int>(key.size()), scratch,
+                                               spliced, there);
+            // A word that is there is told, or left to the rebuild (the
+            // node's own word).
+            if (words.count(key) == 1) {
+                ASSERT_TRUE(there || length < 0) << round;
+                present += there ? 1 : 0;
+                continue;
+            }
+            ASSERT_FALSE(there) << round;
+            std::set<std::basic_string<uint8_t>> more = words;
+            more.insert(key);
+            const int expected = encode(more, rebuilt);
+            if (length < 0) continue;  // left to the rebuild
+            ASSERT_GE(expected, 0) << round;
+            ++inPlace;
+            ASSERT_EQ(std::basic_string<uint8_t>(spliced, static_cast<std::size_t>(length)),
+                      std::basic_string<uint8_t>(rebuilt, static_cast<std::size_t>(expected)))
+                << round;
+        }
+    }
+    EXPECT_GT(inPlace, 10000);
+    EXPECT_GT(present, 1000);
 }
 
 }  // namespace
