@@ -36,7 +36,34 @@ bool BlockRangeCursor::readBlock(DictionaryEngine &engine, PageSet &set, PageSto
     request.blockLimit = words;
     request.pageSet = &set;
     const Result result = dispatch(engine, request, context);
-    const auto last = static_cast<int64_t>(engine.result.workingNumber);
+    return takeBlock(result, engine.result.workingNumber, words);
+}
+
+Result BlockRangeCursor::startAtKey(DictionaryEngine &engine, PageSet &set, PageStoreContext &context,
+                                    const char *key, uint32_t last, uint32_t &number, bool &read) {
+    put16(buffer_, capacity_);
+    buffer_[2] = 0;
+    buffer_[3] = 0;
+    uint8_t *block = buffer_;
+    DictRequest request;
+    request.text = key;
+    request.blockCell = &block;
+    request.blockLimit = blockWords_;
+    request.pageSet = &set;
+    const FindBlockResult found = findAndRestoreBlock(engine, request, context);
+    number = found.number;
+    read = false;
+    if (!found.blockRead) return found.find;
+    start(number, last);
+    // The words asked for as readBlock asks for them (the restore may
+    // have written more; they are not handed out).
+    const uint32_t words = remaining_ < blockWords_ ? remaining_ : blockWords_;
+    read = takeBlock(found.block, engine.result.workingNumber, words);
+    return found.find;
+}
+
+bool BlockRangeCursor::takeBlock(Result result, uint32_t lastNumber, uint32_t words) {
+    const auto last = static_cast<int64_t>(lastNumber);
     index_ = 0;
     text_ = reinterpret_cast<const char *>(buffer_ + 2);
     const int64_t delivered = last - static_cast<int64_t>(next_) + 1;

@@ -43,7 +43,19 @@ public:
     // nothing; the cursor then holds no text.
     bool readBlock(DictionaryEngine &engine, PageSet &set, PageStoreContext &context, uint16_t operation);
 
+    // Finds key's place in set (200) and, when the find gives a word
+    // number, starts on number..last and reads its first block (212) in the
+    // same walk, as a find, start(number, last) and readBlock would. The
+    // find's result; number: its number; read: what readBlock would give
+    // (false also when the block was not read).
+    Result startAtKey(DictionaryEngine &engine, PageSet &set, PageStoreContext &context, const char *key,
+                      uint32_t last, uint32_t &number, bool &read);
+
 private:
+    // Takes the block a restore left in the buffer (its result, the number
+    // of the last word written, the most words asked for).
+    bool takeBlock(Result result, uint32_t lastNumber, uint32_t words);
+
     uint8_t *buffer_;
     uint16_t capacity_;
     uint32_t blockWords_;

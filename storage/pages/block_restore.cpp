@@ -8,6 +8,7 @@
 // coded, terminators included, also where they are written decoded (a
 // decoded word is never longer), so a block holds the same words in every
 // text mode.
+#include <cassert>
 #include <cstring>
 
 #include "storage/pages/dictionary_ops.h"
@@ -47,7 +48,11 @@ private:
 };
 }  // namespace
 
-int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne) {
+namespace {
+// The block restore from the word e.result.workingNumber; place: the locate
+// that found that number (its before + 1), from whose place the words are
+// read, or null to walk from the root.
+int restoreBlock(OpContext &op, uint8_t *block, bool checkOne, const Located *place) {
     DictionaryEngine &e = op.engine;
     if (block == nullptr) return kFailed;
     const int capacity = get16(block);
@@ -61,13 +66,28 @@ int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne) {
     BodyLoc root;
     if (op.trie.rootBody(op.segment, root) != kFound) return kDamaged;
     BlockWriter writer(block, capacity, n, last, op.mode);
-    uint32_t skip = n - 1;
-    uint8_t path[kCodedRoom];
-    const int r = op.trie.visitWords(root, skip, path, 0, writer, e.words);
+    int r = 0;
+    if (place != nullptr) {
+        r = op.trie.visitFromPlace(op.segment, *place, op.key, writer, e.words);
+    } else {
+        uint32_t skip = n - 1;
+        uint8_t path[kCodedRoom];
+        r = op.trie.visitWords(root, skip, path, 0, writer, e.words);
+    }
     writer.finish();
     if (r < 0) return kDamaged;
     e.result.workingNumber = writer.number();
     return kFound;
+}
+}  // namespace
+
+int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne) { return restoreBlock(op, block, checkOne, nullptr); }
+
+int opBlockRestoreFromFind(OpContext &op, uint8_t *block) {
+    const Located &place = op.engine.located;
+    // The find's number is the place's.
+    assert(op.engine.result.workingNumber == place.before + 1);
+    return restoreBlock(op, block, true, &place);
 }
 
 }  // namespace zul::pages

@@ -33,6 +33,10 @@ int opTextByNumber(OpContext &op, bool checkOne, bool withSuffix, bool decode);
 int opTextWithSuffix(OpContext &op);
 int opWordValueExists(OpContext &op);
 int opBlockRestore(OpContext &op, uint8_t *block, bool checkOne);
+// Right after opFind of the key: the block restore (212) from the number it
+// gave, with the same words and result, read from the place the find's walk
+// reached instead of walking from the root again.
+int opBlockRestoreFromFind(OpContext &op, uint8_t *block);
 
 // Changes.
 // The text mode the first byte of a dictionary's first word chooses.

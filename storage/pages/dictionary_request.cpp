@@ -36,7 +36,9 @@ void clearResult(DictResult &r) {
     r.resultText = r.text;
 }
 
-int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
+// keyBlock: with a find (200), the block restore from the number it gives
+// (see findAndRestoreBlock).
+int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockResult *keyBlock = nullptr) {
     DictResult &res = e.result;
     uint16_t op = rq.operation;
     void *in = rq.result;
@@ -132,6 +134,13 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
             r = opFind(oc, value);
             res.number = res.workingNumber;
             if (op == kOpFindValue) res.secondNumber = value;
+            if (keyBlock != nullptr && op == kOpFind && (r == kFound || r == kAbsent)) {
+                keyBlock->find = resultOf(r);
+                keyBlock->number = res.number;
+                keyBlock->blockRead = true;
+                r = opBlockRestoreFromFind(oc, rq.blockCell != nullptr ? *rq.blockCell : nullptr);
+                res.number = res.workingNumber;
+            }
             break;
         case kOpAdd:
         case kOpAddValue:
@@ -188,6 +197,29 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx) {
 }
 
 }  // namespace
+
+FindBlockResult findAndRestoreBlock(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context) {
+    FindBlockResult out;
+    request.operation = kOpFind;
+    try {
+        const Result r = resultOf(run(engine, request, context, &out));
+        if (out.blockRead) {
+            out.block = r;
+        } else {
+            out.find = r;
+            out.number = engine.result.number;
+        }
+    } catch (const OutOfMemory &) {
+        request.result = &engine.result;
+        if (out.blockRead) {
+            out.block = Result::NoMemory;
+        } else {
+            out.find = Result::NoMemory;
+            out.number = engine.result.number;
+        }
+    }
+    return out;
+}
 
 Result dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context) {
     try {

@@ -114,6 +114,23 @@ struct DictionaryEngine {
 // allocation gives NoMemory.
 Result dispatch(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context);
 
+// The results of findAndRestoreBlock.
+struct FindBlockResult {
+    Result find = Result::Absent;  // the find's result
+    uint32_t number = 0;           // the find's number
+    // The find gave Found or Absent, and the block restore ran (block: its
+    // result; the engine's result block holds its numbers).
+    bool blockRead = false;
+    Result block = Result::Absent;
+};
+
+// The find (200) of request.text and, when it gives Found or Absent, the
+// block restore (212) from the number it gives into request.blockCell (with
+// request.blockLimit): each with the result it gives as a request of its
+// own, the words read from the place the find's walk reached (one walk
+// from the root for both).
+FindBlockResult findAndRestoreBlock(DictionaryEngine &engine, DictRequest &request, PageStoreContext &context);
+
 // The code of a result (2, 1, 0, -1, -2, -3), for those that show or compare
 // the codes themselves (tests, benchmarks).
 constexpr int32_t dispatcherCode(Result r) {

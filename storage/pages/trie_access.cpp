@@ -538,7 +538,8 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         }
         if (n.endsWord()) ++before;
         if (out.stepCount > kMaxCodes) return kDamaged;
-        out.steps[out.stepCount++] = PathStep{body, static_cast<uint16_t>(pos)};
+        out.steps[out.stepCount++] =
+            PathStep{body, static_cast<uint16_t>(pos), static_cast<uint16_t>(out.keyPos), before};
         BodyLoc next;
         r = follow(body, n, next);
         if (r != kFound) return kDamaged;
@@ -560,8 +561,8 @@ int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pat
 // link; otherwise the pages are damaged (and a damaged page could make a
 // walk through shared or empty sub-bodies endless).
 int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
-                    WordVisitor &visitor, WordSet &scratch, uint32_t &delivered) {
-    int pos = body.begin();
+                    WordVisitor &visitor, WordSet &scratch, uint32_t &delivered, int from) {
+    int pos = from > 0 ? from : body.begin();
     const int end = body.end();
     NodeView n;
     while (pos < end) {
@@ -629,6 +630,48 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
         }
     }
     return 1;
+}
+
+// The walk from the root skipping at.before words steps over the nodes of
+// each body before the link the locate followed (they hold the words the
+// locate counted before it) and enters that link when the words left to skip
+// are fewer than the link's; then it walks the located body with the words
+// of that body before the place left to skip. When every link qualifies, the
+// same walk is made here from the located body up: each body on the path
+// goes on after its link once the body below is walked to its end, with the
+// check of the link's count that the walk down makes there.
+int Trie::visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key, WordVisitor &visitor,
+                         WordSet &scratch) {
+    uint8_t path[kCodedRoom];
+    uint32_t skip = at.before;
+    for (int s = 0; s < at.stepCount; ++s) {
+        const PathStep &step = at.steps[s];
+        NodeView link;
+        // The locate parsed these links: they parse again.
+        if (!parseNode(step.body.page, step.nodePos, step.body.end(), valueLists_, link)) return kDamaged;
+        const uint32_t nodeBefore = step.childBefore - (link.endsWord() ? 1u : 0u);
+        if (at.before - nodeBefore >= link.words()) {
+            BodyLoc root;
+            if (rootBody(segment, root) != kFound) return kDamaged;
+            return visitWords(root, skip, path, 0, visitor, scratch);
+        }
+    }
+    std::memcpy(path, key, static_cast<std::size_t>(at.keyPos));
+    const uint32_t innerBefore = at.stepCount > 0 ? at.steps[at.stepCount - 1].childBefore : 0;
+    skip = at.before - innerBefore;
+    uint32_t delivered = 0;
+    int r = visitBody(at.body, skip, path, at.keyPos, visitor, scratch, delivered);
+    for (int s = at.stepCount - 1; s >= 0 && r == 1; --s) {
+        const PathStep &step = at.steps[s];
+        NodeView link;
+        if (!parseNode(step.body.page, step.nodePos, step.body.end(), valueLists_, link)) return kDamaged;
+        if (delivered != (link.countField & kCountMask)) return kDamaged;
+        const uint32_t bodyBefore = s > 0 ? at.steps[s - 1].childBefore : 0;
+        // The words of this body up to the link's child, and the child's.
+        delivered += step.childBefore - bodyBefore;
+        r = visitBody(step.body, skip, path, step.keyPos, visitor, scratch, delivered, step.nodePos + link.size);
+    }
+    return r;
 }
 
 // ---- encoding ------------------------------------------------------------------

@@ -62,6 +62,8 @@ struct WordSet {
 struct PathStep {
     BodyLoc body;       // the body holding the link
     uint16_t nodePos;   // the link's node byte
+    uint16_t keyPos = 0;       // key codes before the body's nodes
+    uint32_t childBefore = 0;  // words of the trie before the body the link names
 };
 
 // What the locating walk found.
@@ -135,9 +137,19 @@ public:
     int visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
                    WordVisitor &visitor, WordSet &scratch);
 
+    // Visits the words of the segment from the place a locate of key left
+    // in at (the word numbered at.before + 1 on), as visitWords from the
+    // segment's root skipping at.before words does, with the same checks and
+    // results, but from the located body up instead of walking down from the
+    // root again. When that walk would not take the located path (damaged
+    // counts), it walks from the root.
+    int visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key, WordVisitor &visitor,
+                       WordSet &scratch);
+
 private:
+    // from: the position in body of the first node to visit (0: the first).
     int visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength, WordVisitor &visitor,
-                  WordSet &scratch, uint32_t &delivered);
+                  WordSet &scratch, uint32_t &delivered, int from = 0);
     PageCache &cache_;
     bool valueLists_;
 };

@@ -20,16 +20,11 @@ namespace {
 using namespace zul::pages;
 using zul::pages::test::MemoryDictionary;
 
-// DBE_MODEL_SEED moves every case to other seeds.
-unsigned seedOffset() {
-    const char *env = std::getenv("DBE_MODEL_SEED");
-    return env != nullptr ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 0u;
-}
+using zul::pages::test::modelOps;
+using zul::pages::test::modelSeedOffset;
 
-int modelOps() {
-    const char *env = std::getenv("DBE_MODEL_OPS");
-    return env != nullptr ? std::atoi(env) : 1500;
-}
+// Operations of a case unless DBE_MODEL_OPS says otherwise.
+constexpr int kDefaultOps = 1500;
 
 struct ModelCase {
     bool kind1;
@@ -50,7 +45,7 @@ class Model : public ::testing::TestWithParam<ModelCase> {
 protected:
     void SetUp() override {
         const auto &c = GetParam();
-        rng.seed(c.seed + seedOffset());
+        rng.seed(c.seed + modelSeedOffset());
         mode = c.mode;
         kind1 = c.kind1;
         bulk = c.bulk;
@@ -223,7 +218,7 @@ protected:
 };
 
 TEST_P(Model, AgreesWithSortedWords) {
-    const int ops = modelOps();
+    const int ops = modelOps(kDefaultOps);
     const int every = ops > 3000 ? 500 : 100;
     for (int i = 0; i < ops; ++i) {
         ASSERT_NO_FATAL_FAILURE(step()) << "step " << i;

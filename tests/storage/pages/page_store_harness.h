@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@
 #include "storage/pages/trie_checker.h"
 
 namespace zul::pages::test {
+
+// The seeded random tests: DBE_MODEL_SEED moves every case to other seeds,
+// DBE_MODEL_OPS sets the number of operations of a case (else fallback).
+inline unsigned modelSeedOffset() {
+    const char *env = std::getenv("DBE_MODEL_SEED");
+    return env != nullptr ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 0u;
+}
+
+inline int modelOps(int fallback) {
+    const char *env = std::getenv("DBE_MODEL_OPS");
+    return env != nullptr ? std::atoi(env) : fallback;
+}
 
 struct Outcome {
     int code = 0;
