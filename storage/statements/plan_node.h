@@ -78,6 +78,7 @@ struct PlanNode {
     std::string prefix;
     uint32_t nextWord = 0;         // number of the next word to read
     bool firstBlockRead = false;
+    bool firstBlockFailed = false;  // the first block, read with the key's place, could not be read
     // Model "S": the key slot whose words the range reads (the index, or
     // slot 0 for a scan), the candidate's word of it, and the candidate's
     // record word (slot 0) once it is known.

@@ -105,6 +105,7 @@ public:
         node.currentRecord = -1;
         node.range.reset();
         node.prefix.clear();
+        node.firstBlockFailed = false;
         node.haveRecordWord = false;
         node.residualValues.assign(node.residuals.size(), ResidualValue{});
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
@@ -173,20 +174,22 @@ public:
         }
         if (!key.empty() && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
-            // while they begin with it.
-            const Result found = tableDispatch(state_, pageSet, pages::kOpFind, key.c_str());
-            first = tableResult().number;
+            // while they begin with it. The range's end is not known: the
+            // first block, read in the same walk, holds up to four words
+            // from the key's place (a place past the last word is found
+            // when that block cannot be read).
+            startRange(node, 0, kUnknownEnd, kFirstBlockWords);
+            bool read = false;
+            const Result found =
+                startRangeAtKey(state_, pageSet, key.c_str(), kUnknownEnd, *node.range, first, read);
             if ((found != Result::Absent && found != Result::Found) || first == 0) {
                 node.exhausted = true;
                 return;
             }
-            // The range's end is not known: the first block reads up to
-            // four words from the key's place (a place past the last word
-            // is found when that block cannot be read).
             node.prefix = key;
             node.nextWord = first;
-            node.firstBlockRead = false;
-            startRange(node, first, kUnknownEnd, kFirstBlockWords);
+            node.firstBlockRead = read;
+            node.firstBlockFailed = !read;
             return;
         }
         if (prefixRange(state_, pageSet, key.c_str(), first, last) != Result::Found || first == 0 || last < first) {
@@ -252,7 +255,10 @@ public:
                     node.prefix.clear();
                     startRange(node, node.nextWord, last, kBlockWords);
                 }
-                if (!readRangeBlock(state_, pageSetOf(table, node.readSlot), *node.range)) {
+                // The first block, read with the key's place, could not be read.
+                const bool failed = node.firstBlockFailed;
+                node.firstBlockFailed = false;
+                if (failed || !readRangeBlock(state_, pageSetOf(table, node.readSlot), *node.range)) {
                     node.exhausted = true;
                     // A first block from a place past the last word: the
                     // range is empty.

@@ -57,6 +57,15 @@ bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor
     return cursor.readBlock(t.engine, state.pageSets[pageSet], t.context, pages::kOpBlockRestore);
 }
 
+Result startRangeAtKey(EngineState &state, int32_t pageSet, const char *key, uint32_t last,
+                       pages::BlockRangeCursor &cursor, uint32_t &number, bool &read) {
+    number = 0;
+    read = false;
+    if (!hasPageSet(state, pageSet)) return Result::Refused;
+    TableDictionaries &t = tableDictionaries();
+    return cursor.startAtKey(t.engine, state.pageSets[pageSet], t.context, key, last, number, read);
+}
+
 int32_t addW(EngineState &state, int32_t pageSet, Table &table, int32_t mode, char *word) {
     const int32_t d = pageSet;
     if (!hasPageSet(state, d) || !word) return -1;

@@ -56,6 +56,13 @@ const pages::DictResult &tableResult();
 // nothing.
 bool readRangeBlock(EngineState &state, int32_t pageSet, pages::BlockRangeCursor &cursor);
 
+// The find of key in page set pageSet and, when it gives a word number, the
+// cursor started on number..last with its first block read, in one walk:
+// the find's result (refused when there is no such page set); number its
+// number; read what readRangeBlock would have given.
+Result startRangeAtKey(EngineState &state, int32_t pageSet, const char *key, uint32_t last,
+                       pages::BlockRangeCursor &cursor, uint32_t &number, bool &read);
+
 // The dictionary add of word (a buffer of kSharedWordSize bytes) to page
 // set pageSet, table the table whose record count it keeps:
 //   mode 0, 2: add unless present;   mode 1: add without a find;
