@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     void input(int i, const std::string &text) { copy(inputs_[i].value, text); }
     void output(int i, const std::string &text) { copy(outputs_[i].value, text); }
     std::string outputText(int i) const { return outputs_[i].value; }
+    // Fills a whole value buffer with c and no zero byte, as a host that
+    // does not terminate its text would.
+    void inputUnterminated(int i, char c) { std::memset(inputs_[i].value, c, ZUL_VALUE_SIZE); }
+    void outputUnterminated(int i, char c) { std::memset(outputs_[i].value, c, ZUL_VALUE_SIZE); }
     ZulStatementSlot &slot(int s, int connection = 0) { return slots_[static_cast<std::size_t>(connection)][static_cast<std::size_t>(s)]; }
 
     // An insert of one row: the values go to the output descriptors.

@@ -335,6 +335,16 @@ TEST_F(RunTest, ConditionsOnTextsOfTheValueFile) {
               (Rows{{"0", "Alpha"}, {"2", "Alpha"}}));
     EXPECT_EQ(select("select ORGNOMR from ORG where ORGNAME=?", 1, {"Beta"}), (Rows{{"1"}}));
     EXPECT_EQ(select("select ORGNOMR from ORG where ORGNAME>?", 1, {"Beta"}), (Rows{{"3"}}));
+    // A text longer than a value slot is cut at 255 bytes on its way in and
+    // on its way out, and terminated.
+    host.output(0, "4");
+    host.output(1, "1");
+    host.outputUnterminated(2, 'Z');
+    ASSERT_EQ(host.exec(6), 1);
+    EXPECT_EQ(select("select ORGNAME from ORG where ORGNOMR=?", 1, {"4"}), (Rows{{std::string(255, 'Z')}}));
+    EXPECT_EQ(host.save("select ORGNOMR from ORG where ORGNAME=?", kSelect), 0);
+    host.inputUnterminated(0, 'Z');
+    EXPECT_EQ(host.rows(kSelect, 1), (Rows{{"4"}}));
     releasePool(*state, 0);
 }
 
