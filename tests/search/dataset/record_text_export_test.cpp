@@ -17,6 +17,7 @@
 #include "search/dataset/record_text.h"
 #include "search/record_text_print.h"
 #include "search/engine_fixture.h"
+#include "search/record_text_pairs.h"
 #include "search/load/record_segment_writer.h"
 #include "search/load/record_word.h"
 
@@ -24,20 +25,10 @@ using fyn::operator""_cp866;
 using fyn::RecordText;
 using fyn_test::bytes;
 
+using fyn_test::pairsOf;
+
 namespace {
 
-// The pairs of a record text buffer.
-RecordText pairsOf(const char *buffer) {
-    RecordText out;
-    while (*buffer) {
-        std::string tag = buffer;
-        buffer += tag.size() + 1;
-        std::string value = buffer;
-        buffer += value.size() + 1;
-        out.push_back({tag, value});
-    }
-    return out;
-}
 
 class RecordTextExports : public fyn_test::EngineTest {
 protected:

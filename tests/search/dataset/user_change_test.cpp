@@ -16,10 +16,14 @@
 #include "search/dataset/user_change.h"
 #include "search/dataset/user_data_upgrade.h"
 #include "search/engine_fixture.h"
+#include "search/record_text_pairs.h"
 #include "search/index_dump.h"
 
 using fyn::operator""_cp866;
 using fyn_test::recordCode;
+
+using fyn_test::pairsOf;
+using fyn_test::valueIn;
 
 namespace {
 
@@ -64,23 +68,7 @@ std::set<std::string> userWords() {
     return words;
 }
 
-fyn::RecordText pairsOf(const char *buffer) {
-    fyn::RecordText out;
-    while (*buffer) {
-        std::string tag = buffer;
-        buffer += tag.size() + 1;
-        std::string value = buffer;
-        buffer += value.size() + 1;
-        out.push_back({tag, value});
-    }
-    return out;
-}
 
-std::string valueIn(const fyn::RecordText &text, const std::string &tag) {
-    for (const auto &p : text)
-        if (p.tag == tag) return p.value;
-    return "(none)";
-}
 
 class UserChange : public fyn_test::EngineTest {
 protected:

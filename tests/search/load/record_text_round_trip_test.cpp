@@ -20,6 +20,7 @@
 #include "search/dataset/field_table.h"
 #include "search/dataset/record_text.h"
 #include "search/engine_fixture.h"
+#include "search/record_text_pairs.h"
 #include "search/load/delivered_load.h"
 #include "search/load/load_state.h"
 #include "search/record_text_print.h"
@@ -30,6 +31,8 @@
 
 using fyn::operator""_cp866;
 using fyn::RecordText;
+
+using fyn_test::pairsOf;
 
 namespace {
 
@@ -193,17 +196,6 @@ private:
     std::vector<std::string> shown_;
 };
 
-RecordText pairsOf(const char *buffer) {
-    RecordText out;
-    while (*buffer) {
-        std::string tag = buffer;
-        buffer += tag.size() + 1;
-        std::string value = buffer;
-        buffer += value.size() + 1;
-        out.push_back({tag, value});
-    }
-    return out;
-}
 
 class RecordTextRoundTrip : public fyn_test::EngineTest {
 protected:

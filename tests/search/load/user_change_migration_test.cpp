@@ -27,12 +27,16 @@
 #include "search/dataset/record_text.h"
 #include "search/dataset/user_change_migration.h"
 #include "search/engine_fixture.h"
+#include "search/record_text_pairs.h"
 #include "search/index_dump.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
 #include "zul1.h"
 
 using fyn::operator""_cp866;
+
+using fyn_test::pairsOf;
+using fyn_test::valueIn;
 
 namespace {
 
@@ -47,23 +51,7 @@ delivery::Description sample() {
     return d ? *d : delivery::Description{};
 }
 
-fyn::RecordText pairsOf(const char *buffer) {
-    fyn::RecordText out;
-    while (*buffer) {
-        std::string tag = buffer;
-        buffer += tag.size() + 1;
-        std::string value = buffer;
-        buffer += value.size() + 1;
-        out.push_back({tag, value});
-    }
-    return out;
-}
 
-std::string valueIn(const fyn::RecordText &text, const std::string &tag) {
-    for (const auto &p : text)
-        if (p.tag == tag) return p.value;
-    return "(none)";
-}
 
 // A change of an enterprise, by its questionnaire number.
 struct Change {
