@@ -40,6 +40,7 @@ inline constexpr const char *kStemSelection = "_tt_tmp";
 inline constexpr const char *kStemSelectionHelperA = "5atmp";
 inline constexpr const char *kStemSelectionHelperB = "5btmp";
 inline constexpr const char *kStemGroupWork = "_mm_tmp";    // a new current group before it replaces "_fynm"
+inline constexpr const char *kStemSavedGroupsWork = "_g_tmp";  // saved groups before they replace "_fyng"
 inline constexpr const char *kStemBuiltGroup = "_m_tmp";    // a group the host builds record by record
 // The enterprises' keys of a group carried to another data set: a
 // dictionary of the base folder (no folder prefix), so that it outlives a

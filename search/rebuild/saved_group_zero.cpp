@@ -13,6 +13,7 @@
 #include "search/dataset/data_set_names.h"
 #include "search/dataset/data_set_prefix.h"
 #include "search/dataset/data_set_state.h"
+#include "search/dataset/dictionary_rewrite.h"
 #include "search/dataset/number_code.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_count.h"
@@ -43,12 +44,9 @@ std::vector<std::string> savedGroupZeroWords(uint32_t records) {
 }
 
 bool replaceSavedGroups(const std::string &folderPrefix, const std::vector<std::string> &words) {
-    const std::string name = folderPrefix + kStemSavedGroups;
-    if (dictionaryFileHasWords(engineBaseFolder(), name)) _DELSLV1(name.c_str());
-    Dict groups(name, kOpenWritable);
-    bool ok = groups.isOpen();
-    for (const std::string &word : words) ok = ok && groups.add(word) == 1;
-    return ok;
+    // Written beside and renamed over: the old groups stay whole until the
+    // new ones are on disk.
+    return writeDictionaryOver(folderPrefix + kStemSavedGroupsWork, folderPrefix + kStemSavedGroups, words);
 }
 
 int writeSavedGroupZero(DataSetState &state) {

@@ -18,7 +18,8 @@ std::vector<std::string> savedGroupZeroWords(uint32_t records);
 std::vector<std::string> savedGroupZeroWords(const std::vector<uint32_t> &members);
 
 // Replaces the "_fyng" of a data folder (its dictionary prefix) by the
-// words; false when the dictionary cannot be written or refuses a word.
+// words, through a work dictionary renamed over it; false, the old one
+// kept, when the dictionary cannot be written or refuses a word.
 bool replaceSavedGroups(const std::string &folderPrefix, const std::vector<std::string> &words);
 
 // Replaces every saved group of the data folder's "_fyng" by group 0, all
