@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "fyn1.h"
 #include "bench/loaded_delivery.h"
+#include "fyn1.h"
 #include "zul1.h"
 
 namespace {

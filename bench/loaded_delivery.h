@@ -34,8 +34,9 @@ struct LoadedDelivery {
     std::filesystem::path previous;
     std::string error;
 
-    // folderStem names the temporary folder ("<stem>_XXXXXX").
-    LoadedDelivery(const char *folderStem, uint32_t enterprises) {
+    // folderStem names the temporary folder ("<stem>_XXXXXX"); the load
+    // takes the records delivered after cutOff.
+    LoadedDelivery(const char *folderStem, uint32_t enterprises, const char *cutOff = "01.01.1990") {
         namespace fs = std::filesystem;
         delivery::DescriptionError derr;
         auto sample = delivery::readDescriptionFile(DBE_SAMPLE_DELIVERY, derr);
@@ -61,7 +62,7 @@ struct LoadedDelivery {
         const auto description = delivery::scaleUp(*sample, enterprises, 1);
         auto plan = delivery::planDelivery(description, error);
         if (!plan || !delivery::writeDelivery(*plan, ".\\", error)) return;
-        if (_FYN28("01.01.1990", nullptr) != 1) {
+        if (_FYN28(cutOff, nullptr) != 1) {
             error = "the load failed";
             return;
         }

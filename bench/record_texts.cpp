@@ -4,7 +4,6 @@
 // envelope and dative formats, and as a baseline in the same run the read of
 // each record and the restore of its words alone.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,70 +12,30 @@
 #include <string>
 #include <vector>
 
+#include "bench/loaded_delivery.h"
 #include "fyn1.h"
 #include "search/dataset/data_set_state.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/record_reader.h"
 #include "search/dataset/record_word_restore.h"
-#include "tools/delivery/delivery_plan.h"
-#include "tools/delivery/delivery_writer.h"
-#include "tools/delivery/scale_up.h"
 #include "zul1.h"
 
 namespace {
 
-uint32_t enterprises() {
-    const char *env = std::getenv("DBE_BENCH_RECORD_TEXT_ENTERPRISES");
-    return env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 100000u;
-}
-
-// One loaded data set for all benchmarks of the run, in a temporary base
-// folder that is the current folder.
-struct LoadedDataSet {
-    std::filesystem::path folder;
-    delivery::Description description;  // the plan refers to it
+// One loaded data set for all benchmarks of the run, open.
+struct LoadedDataSet : bench::LoadedDelivery {
     std::vector<std::string> numbers;  // decimal record numbers, in record order
-    std::string error;
 
-    LoadedDataSet() {
-        delivery::DescriptionError derr;
-        auto sample = delivery::readDescriptionFile(DBE_SAMPLE_DELIVERY, derr);
-        if (!sample) {
-            error = derr.message;
-            return;
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "fyn_bench_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            error = "no temporary folder";
-            return;
-        }
-        folder = pattern;
-        std::filesystem::current_path(folder);
-        std::ofstream(folder / "zul_arx.ini") << ".\r\nHRDT\r\n.\\\r\n0,0\r\n0\r\n0\r\n";
-        if (INIT_SYST(".\\") == 0) {
-            error = "the storage engine does not start";
-            return;
-        }
-        const std::string base = folder.string() + "/";
-        _SET_PRNT(base.c_str());
-        description = delivery::scaleUp(*sample, enterprises(), 1);
-        auto plan = delivery::planDelivery(description, error);
-        if (!plan || !delivery::writeDelivery(*plan, base, error)) return;
-        if (_FYN28("01.01.1900", nullptr) != 1) {
-            error = "the load failed";
-            return;
-        }
+    LoadedDataSet()
+        : LoadedDelivery("fyn_bench", bench::enterprisesFromEnvironment("DBE_BENCH_RECORD_TEXT_ENTERPRISES", 100000u),
+                         "01.01.1900") {
+        if (!error.empty()) return;
         if (_FYN02r("") != 1) {
             error = "the data set does not open";
             return;
         }
         char *text = nullptr;
         for (uint32_t r = 0; _FYN04(&text, std::to_string(r).c_str()) == 1; ++r) numbers.push_back(std::to_string(r));
-    }
-    ~LoadedDataSet() {
-        _FYN03r();
-        STOP_SYST();
-        if (!folder.empty()) std::filesystem::remove_all(folder);
     }
 };
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/loaded_delivery.h"
 #include "common/code_page_literal.h"
 #include "fyn1.h"
-#include "bench/loaded_delivery.h"
 #include "zul1.h"
 
 namespace {

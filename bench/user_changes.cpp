@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/loaded_delivery.h"
 #include "fyn1.h"
 #include "search/dataset/data_set_state.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/user_change.h"
 #include "search/dataset/user_data_upgrade.h"
-#include "bench/loaded_delivery.h"
 #include "zul1.h"
 
 namespace {
