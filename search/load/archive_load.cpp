@@ -213,6 +213,7 @@ int loadArchiveRecords(LoadState &state, ArchiveFiles &files, ArchiveFragments &
     if (index > 0) writeThisBatch();
     state.archive.wordsRefused = builder.stats.wordsRefused;
     state.archive.wordsOverLimit = builder.stats.wordsOverLimit;
+    reportLostWords(state.archive.wordsRefused, state.archive.wordsOverLimit, "_FYN100");
     _DELSLV1(kLoadBatchStem);
     {
         Dict fields(kStemFields, kOpenWritable);

@@ -139,7 +139,10 @@ int loadDelivery(LoadState &state, std::string_view dateText, ProgressFn progres
     // More new records than postings can name are refused before any
     // record is written.
     const bool fits = state.selection.listed <= kMaxPostedRecords;
-    if (fits) convertDeliveredRecords(state, progress);
+    if (fits) {
+        convertDeliveredRecords(state, progress);
+        reportLostWords(state.conversion.wordsRefused, state.conversion.wordsOverLimit, "_FYN23");
+    }
     state.delivered.close();
     state.deliveredWords.close();
     state.fields.close();

@@ -1,10 +1,27 @@
 #include "search/load/load_state.h"
 
+#include <string>
+
+#include "common/code_page_literal.h"
+#include "common/host_hooks.h"
 #include "common/system_files.h"
 #include "search/dataset/record_code.h"
 #include "search/load/delivered_files.h"
 
 namespace fyn {
+
+using dbe::operator""_cp1251;
+
+void reportLostWords(uint32_t refused, uint32_t overLimit, const char *caption) {
+    if (refused == 0 && overLimit == 0) return;
+    static const std::string kFormat =
+        "Не записано слов загружаемых записей: %lu (длиннее, чем принимает словарь: %lu; сверх 999 слов "
+        "записи: %lu)"_cp1251;
+    char text[256];
+    std::snprintf(text, sizeof text, kFormat.c_str(), static_cast<unsigned long>(refused) + overLimit,
+                  static_cast<unsigned long>(refused), static_cast<unsigned long>(overLimit));
+    dbe::showMessage(text, caption, dbe::kStylePlain);
+}
 
 bool DeliveredRecords::open(std::string_view systemName) {
     close();

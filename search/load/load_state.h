@@ -90,4 +90,9 @@ struct LoadState {
 
 LoadState &loadState();
 
+// Shows one message when words of the loaded records were lost: refused by
+// the batch dictionary (too long for it) or beyond a record's running
+// numbers. Nothing is shown when every word was kept.
+void reportLostWords(uint32_t refused, uint32_t overLimit, const char *caption);
+
 }  // namespace fyn

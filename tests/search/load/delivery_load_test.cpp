@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "common/code_page_literal.h"
 #include "common/code_pages.h"
 #include "common/little_endian.h"
 #include "common/system_files.h"
@@ -29,6 +30,7 @@
 #include "search/load/new_record_selection.h"
 #include "search/load/record_conversion.h"
 #include "search/load/record_word.h"
+#include "support/message_recorder.h"
 #include "tools/delivery/delivered_words.h"
 #include "tools/delivery/delivery_plan.h"
 #include "tools/delivery/delivery_writer.h"
@@ -36,6 +38,7 @@
 #include "tools/delivery/scale_up.h"
 
 using fyn::operator""_cp866;
+using dbe::operator""_cp1251;
 
 namespace {
 
@@ -403,7 +406,16 @@ TEST_F(DeliveryLoad, RulesDelivery) {
     auto d = delivery::readDescriptionFile(DBE_RULES_DELIVERY, err);
     ASSERT_TRUE(d) << err.message;
     deliver(*d);
-    ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.1995", nullptr), 1);
+    {
+        // The lost words are reported once, with their counts.
+        dbe::test::MessageRecorder messages;
+        ASSERT_EQ(fyn::loadDelivery(fyn::loadState(), "01.01.1995", nullptr), 1);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().caption, "_FYN23");
+        EXPECT_EQ(messages.last().text,
+                  "Не записано слов загружаемых записей: 7 (длиннее, чем принимает словарь: 1; сверх 999 слов "
+                  "записи: 6)"_cp1251);
+    }
     EXPECT_EQ(text("_fynt.prt"), "0000003000000600000080000011");
     std::vector<std::string> keys;
     for (const auto &w : newRecordWords()) keys.push_back(w.substr(0, 12));
