@@ -127,6 +127,8 @@ void closeDataSet(DataSetState &state) {
         _DELSLV1(dataSetName(state, kStemSelection).c_str());
     }
     state.selection.reset();
+    // Term numbers noted by a selection name terms of this data set only.
+    state.settings.termBase = 0;
     state.segmentCount = 0;
     state.userDataReadOnly = 1;
 }

@@ -81,9 +81,16 @@ bool reportUnits(DataSetState &state, UnitRoutine unit, char kind, std::string_v
     const std::size_t keyTextStart = 1 + tag.size() + 1;
     std::string prefix = *key;
     WordRange first = index.range(*key);
-    if (!first.empty())
-        prefix = key->substr(0, keyTextStart) +
-                 num5Text(static_cast<uint32_t>(first.first - state.settings.termBase));
+    if (!first.empty()) {
+        // Unit links count from the first term of their field; before any
+        // selection has noted that start, it is taken from the tag's terms.
+        int32_t base = state.settings.termBase;
+        if (base == 0) {
+            WordRange fieldTerms = index.range(key->substr(0, keyTextStart));
+            base = fieldTerms.first;
+        }
+        prefix = key->substr(0, keyTextStart) + num5Text(static_cast<uint32_t>(first.first - base));
+    }
     prefix[0] = kind;
     prefix += " ";
 

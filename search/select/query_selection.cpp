@@ -198,6 +198,13 @@ void selectByValue(DataSetState &state, std::string_view text, bool found) {
         return;
     }
     if (kind == '<') {
+        // A product group field: at the first level the selection notes
+        // where the field's terms start, the base of the unit links that
+        // `_getUnits` reads.
+        if (state.selection.queryLevel == 0) {
+            WordRange fieldTerms = state.dictionaries.index.range("0" + std::string(tagOf(text)) + " ");
+            if (!fieldTerms.empty()) state.settings.termBase = fieldTerms.first;
+        }
         if (auto key = makeSortKey(text)) addTermsOfPrefix(state, "0" + *key);
         return;
     }

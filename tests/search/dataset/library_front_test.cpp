@@ -211,7 +211,9 @@ int32_t unitRoutine(const char *unit) {
 TEST_F(LibraryFront, UnitsOfAValue) {
     fyn_test::DataSetDescription d = sample();
     const std::string unitLead = "5Prod " + fyn::num5Text(0) + " ";
-    d.extraTerms = {{fyn_test::termKey("0Prod", "Milk"), {}},
+    d.extraTerms = {{fyn_test::termKey("0Prod", "Apple"), {}},
+                    {fyn_test::termKey("0Prod", "Milk"), {}},
+                    {"5Prod " + fyn::num5Text(1) + " box", {2}},
                     {unitLead + "kg", {1, 2}},
                     {unitLead + "kg extra", {3}},
                     {unitLead + "l", {4}},
@@ -221,6 +223,7 @@ TEST_F(LibraryFront, UnitsOfAValue) {
                     {*fyn::makeSortKey("Prd5 Dairy") + " kg", {}},
                     {fyn_test::termKey("Goods", "Salt") + "Rock", {}},
                     {*fyn::makeSortKey("Prd5 Rock") + " ", {}}};
+    d.fields.push_back({"Prod", '0', '<', -1, true});
     d.savedGroups[0] = {1, 2, 3, 4};
     built = fyn_test::writeDataSet(base(), "", d);
     ASSERT_EQ(_FYN02("", built.expectedCounts.data()), 1);
@@ -228,6 +231,20 @@ TEST_F(LibraryFront, UnitsOfAValue) {
     EXPECT_EQ(_hasUnits('5', "Salt", "Goods"), 0);
     EXPECT_EQ(_hasUnits('6', "Milk", "Goods"), 0);
     EXPECT_EQ(_hasUnits('5', "Water", "Goods"), 0);
+
+    // Before any selection the packed term number counts from the first
+    // term of the field, the start of its unit links ("Milk" is its second
+    // term).
+    reportedUnits.clear();
+    acceptedUnit = 0;
+    EXPECT_EQ(_getUnits(unitRoutine, '5', "Milk", "Prod"), 0);
+    EXPECT_EQ(reportedUnits, (std::vector<std::string>{"box"}));
+    // A selection on the product group field notes that start as termBase.
+    ASSERT_EQ(_FYN08("qunits"), 1);
+    ASSERT_EQ(_FYN06("0Prod Milk"), 1);
+    EXPECT_EQ(fyn::dataSetState().settings.termBase,
+              *fyn::dataSetState().dictionaries.index.find(fyn_test::termKey("0Prod", "Apple")));
+    _FYN07();
 
     // The packed term number counts from termBase, as the last selection
     // left it.
