@@ -448,10 +448,11 @@ void stopAtTheKeys(int32_t p) {
 TEST_F(LoadDriver, AStoppedLoadLeavesNoDataSet) {
     deliver(sample());
     EXPECT_EQ(_FYN28("15.06.1999", stopAtTheKeys), 0);
-    fyn::dataSetState().stopFlag = 0;
+    ASSERT_EQ(fyn::dataSetState().stopFlag, 1);
     for (const char *file : {"_fynt.nar", "_fyny.ADM", "_fyni.ADM", "_fyns.ADM", "_fynk.ADM", "_ii_tmp.ADM"})
         EXPECT_FALSE(std::filesystem::exists(dir.path() / file)) << file;
-    // The delivery itself is still there: the load can run again.
+    // The delivery itself is still there: the load can run again, and the
+    // stop asked of the first load (the flag is still set) does not end it.
     EXPECT_EQ(_FYN28("15.06.1999", nullptr), 1);
 }
 
