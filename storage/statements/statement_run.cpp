@@ -84,9 +84,12 @@ bool fieldValueText(const EngineState &state, const Table &table, int32_t field,
         return true;
     }
     if (!record) return false;
-    // The text is cut at the value slot's size as it is written.
+    // The text is cut at the value slot's size as it is written. Only a
+    // CHARC text is read from the pool's value file.
+    const TableField &f = *table.fields[field];
+    if (f.kind != FieldKind::Charc) return fieldText(record, f, out, kValueSlotSize) != 0;
     CodecScope scope(nullptr, state.poolFiles[table.pool], table.charcCount);
-    return fieldText(record, *table.fields[field], out, kValueSlotSize) != 0;
+    return fieldText(record, f, out, kValueSlotSize) != 0;
 }
 
 class SelectRun {

@@ -432,6 +432,16 @@ FieldCodecs codecsOf(FieldKind kind) {
     return {refusingCodec, refusingCodec, refusingCodec, refusingCodec};
 }
 
+bool wholePackedValue(FieldKind kind, int16_t a, int16_t b, uint32_t packedLow, int32_t &value) {
+    if (kind == FieldKind::Short) {
+        int16_t v = 0;
+        if (!shortValue(packedLow & 0xFFFFu, a, b, &v)) return false;
+        value = v;
+        return true;
+    }
+    return kind == FieldKind::Long && longValue(packedLow, a, &value);
+}
+
 bool hasPackedForm(FieldKind kind) { return kind != FieldKind::Double && kind != FieldKind::Unknown; }
 
 }  // namespace zul

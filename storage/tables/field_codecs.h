@@ -98,6 +98,11 @@ FieldCodecs codecsOf(FieldKind kind);
 // which a model "L" table cannot store.
 bool hasPackedForm(FieldKind kind);
 
+// The number a SHORT or LONG packed form decodes to, as the kind's packed
+// decoder gives it (from the form's low 16 or 32 bits); false for the other
+// kinds and where the decoder refuses the form.
+bool wholePackedValue(FieldKind kind, int16_t a, int16_t b, uint32_t packedLow, int32_t &value);
+
 // The refusing codec of empty slots.
 int32_t refusingCodec(void *value, int16_t a, int16_t b);
 

@@ -1,6 +1,7 @@
 #include "storage/tables/record_bits.h"
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 #include "storage/tables/codec_context.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr uint8_t kLowMasks[9] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
 
 int32_t fieldBit(const TableField &field) { return field.bytePosition * 8 + field.bitPosition; }
+
+// Room of the longest whole number's text, "-2147483648", and its
+// terminator.
+constexpr std::size_t kWholeTextRoom = 12;
 
 }  // namespace
 
@@ -85,6 +90,21 @@ void loadFieldCode(const uint8_t *record, const TableField &field, uint8_t *pack
 }
 
 int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std::size_t outSize) {
+    // A SHORT or LONG number is printed straight from the record's bits, as
+    // its decoder and the text of its kind give it; a form the decoder
+    // refuses, and a text that may need cutting, take the general way.
+    if ((field.kind == FieldKind::Short || field.kind == FieldKind::Long) && field.firstWidth > 0 &&
+        field.firstWidth <= 32 && outSize >= kWholeTextRoom) {
+        uint8_t low[4] = {};
+        readBits(record, fieldBit(field), low, field.firstWidth);
+        const uint32_t form = static_cast<uint32_t>(low[0]) | static_cast<uint32_t>(low[1]) << 8 |
+                              static_cast<uint32_t>(low[2]) << 16 | static_cast<uint32_t>(low[3]) << 24;
+        int32_t value = 0;
+        if (wholePackedValue(field.kind, field.a, field.b, form, value)) {
+            *std::to_chars(out, out + outSize - 1, value).ptr = '\0';
+            return 1;
+        }
+    }
     // The decoder may read the whole slot: what the load leaves is cleared
     // here, the rest by the load.
     uint8_t packed[kCodecSlotSize];
