@@ -303,6 +303,16 @@ public:
         const bool small = !isModelL(state_, table);
         const uint8_t *record = node.record;
         if (!small && !record) return false;
+        return node.residuals.empty() || passesResiduals(i, r);
+    }
+
+    // Whether the candidate r of level i (its record taken) meets the
+    // level's residual conditions.
+    bool passesResiduals(int32_t i, int32_t r) {
+        PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        const Table &table = *desc_.tables[i];
+        const bool small = !isModelL(state_, table);
+        const uint8_t *record = node.record;
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
             const ResidualValue &v = node.residualValues[c];

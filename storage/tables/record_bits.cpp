@@ -95,10 +95,14 @@ int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std
     // refuses, and a text that may need cutting, take the general way.
     if ((field.kind == FieldKind::Short || field.kind == FieldKind::Long) && field.firstWidth > 0 &&
         field.firstWidth <= 32 && outSize >= kWholeTextRoom) {
-        uint8_t low[4] = {};
-        readBits(record, fieldBit(field), low, field.firstWidth);
-        const uint32_t form = static_cast<uint32_t>(low[0]) | static_cast<uint32_t>(low[1]) << 8 |
-                              static_cast<uint32_t>(low[2]) << 16 | static_cast<uint32_t>(low[3]) << 24;
+        // The bytes the field spans (at most five), least significant first.
+        const int32_t bit = fieldBit(field);
+        const uint8_t *p = record + bit / 8;
+        const auto first = static_cast<uint32_t>(bit % 8);
+        const uint32_t spanned = (first + static_cast<uint32_t>(field.firstWidth) + 7) / 8;
+        uint64_t window = 0;
+        for (uint32_t b = 0; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
+        const auto form = static_cast<uint32_t>((window >> first) & ((uint64_t{1} << field.firstWidth) - 1));
         int32_t value = 0;
         if (wholePackedValue(field.kind, field.a, field.b, form, value)) {
             *std::to_chars(out, out + outSize - 1, value).ptr = '\0';
