@@ -14,7 +14,28 @@ constexpr int32_t kDigitBits = 5;
 constexpr uint8_t kDigitBase = 0x80;
 constexpr int32_t kYearBase = 1900;
 
+// Digits a plain decimal is read with here at most: any such number fits
+// in 64 bits.
+constexpr int kPlainDigits = 18;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool wholeNumber(const char *text, long lo, long hi, long &out) {
+    // A plain decimal (a minus or none, then digits) is read here, with the
+    // result strtol gives it; anything else is read by strtol.
+    const char *p = text + (*text == '-' ? 1 : 0);
+    if (isDigit(*p)) {
+        int64_t v = 0;
+        int n = 0;
+        for (; isDigit(*p) && n < kPlainDigits; ++p, ++n) v = v * 10 + (*p - '0');
+        if (!isDigit(*p)) {
+            while (*p == ' ') ++p;
+            if (*text == '-') v = -v;
+            if (*p != '\0' || v < lo || v > hi) return false;
+            out = static_cast<long>(v);
+            return true;
+        }
+    }
     errno = 0;
     char *end = nullptr;
     const long v = std::strtol(text, &end, 10);
