@@ -34,8 +34,11 @@ namespace {
 constexpr uint16_t kBlockBytes = 32000;
 constexpr uint32_t kBlockWords = kBlockBytes;
 // Words of the first block of a range found by one look-up of its key,
-// and the end such a range is given until its end is looked up.
-constexpr uint32_t kFirstBlockWords = 4;
+// and the end such a range is given until its end is looked up. Two words
+// settle a key of one record (its word and the next, which does not begin
+// with the key), the common inner level of a join, with the fewest words
+// read; a longer range looks up its end after them.
+constexpr uint32_t kFirstBlockWords = 2;
 constexpr uint32_t kUnknownEnd = UINT32_MAX - 1;
 
 // Results of a level's next candidate besides a record number.
@@ -110,7 +113,8 @@ public:
         node.prefix.clear();
         node.firstBlockFailed = false;
         node.haveRecordWord = false;
-        node.residualValues.assign(node.residuals.size(), ResidualValue{});
+        if (!node.residuals.empty() || !node.residualValues.empty())
+            node.residualValues.assign(node.residuals.size(), ResidualValue{});
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
             ResidualValue &v = node.residualValues[c];
@@ -178,7 +182,7 @@ public:
         if (!key.empty() && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
             // while they begin with it. The range's end is not known: the
-            // first block, read in the same walk, holds up to four words
+            // first block, read in the same walk, holds the first kFirstBlockWords words
             // from the key's place (a place past the last word is found
             // when that block cannot be read).
             startRange(node, 0, kUnknownEnd, kFirstBlockWords);
