@@ -10,8 +10,6 @@
 namespace zul {
 namespace {
 
-constexpr int32_t kDigitBits = 5;
-constexpr uint8_t kDigitBase = 0x80;
 constexpr int32_t kYearBase = 1900;
 
 // Digits a plain decimal is read with here at most: any such number fits
@@ -169,13 +167,6 @@ void appendDigits(std::string &word, const uint8_t *packed, int32_t width) {
         }
         word += static_cast<char>(kDigitBase + digit);
     }
-}
-
-uint32_t readDigits(const char *text, int32_t width) {
-    uint32_t n = 0;
-    for (int32_t k = 0; k < width; ++k)
-        n = (n << kDigitBits) | ((static_cast<uint8_t>(text[k]) - kDigitBase) & 0x1F);
-    return n;
 }
 
 void packedFromDigits(const char *text, int32_t width, uint8_t *packed) {
