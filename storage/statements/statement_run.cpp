@@ -276,13 +276,13 @@ public:
                 node.firstBlockRead = true;
                 continue;
             }
-            const char *word = node.range->take();
+            std::size_t length = 0;
+            const char *word = node.range->take(length);
             ++node.nextWord;
             if (!node.prefix.empty() && std::strncmp(word, node.prefix.data(), node.prefix.size()) != 0) {
                 node.exhausted = true;
                 continue;
             }
-            const std::size_t length = std::strlen(word);
             const int32_t width = small ? table.recordNumberWidth : kRecordNumberCharacters;
             if (length < static_cast<std::size_t>(width)) continue;
             const auto r = static_cast<int32_t>(readDigits(word + length - width, width));
