@@ -589,8 +589,12 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
         ErrorBox(msg::kPoolNotInitialised, msg::kAddRecordCaption);
         return RunOutcome::Failed;
     }
-    bool numbered = false;
-    for (int32_t k = 0; k < table.keyCount; ++k) numbered = numbered || keyHasRecordNumbers(table.keys[k]);
+    std::vector<bool> &numberedIndexes = desc.numberedIndexes;
+    if (numberedIndexes.size() != table.keyCount) {
+        numberedIndexes.clear();
+        for (int32_t k = 0; k < table.keyCount; ++k) numberedIndexes.push_back(keyHasRecordNumbers(table.keys[k]));
+    }
+    const bool numbered = std::find(numberedIndexes.begin(), numberedIndexes.end(), true) != numberedIndexes.end();
     if (numbered && table.recordCount >= kMaxIndexedRecords) {
         ErrorBox(msg::kTableRecordOverflow, msg::kAddRecordCaption);
         return RunOutcome::Failed;
@@ -611,13 +615,13 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
     const int32_t r = table.recordCount - 1;
     std::memcpy(record, scratch.data(), scratch.size());
     for (int32_t k = 0; k < table.keyCount; ++k) {
-        if (!addIndexWord(state, table, k, indexWord(table, k, record, r))) {
+        if (!addIndexWord(state, table, k, indexWord(table, k, record, r, numberedIndexes[static_cast<std::size_t>(k)]))) {
             reportIndexFailure(state, table, k, msg::kInsertCaption);
             // The record and the words already added (made again from the
             // record) are taken back. Words of "d" indexes may have been
             // there before and stay.
             for (int32_t j = 0; j < k; ++j)
-                if (keyHasRecordNumbers(table.keys[j])) removeIndexWord(state, table, j, indexWord(table, j, record, r));
+                if (numberedIndexes[static_cast<std::size_t>(j)]) removeIndexWord(state, table, j, indexWord(table, j, record, r, true));
             table.recordCount = r;
             return RunOutcome::Failed;
         }

@@ -155,8 +155,7 @@ void appendDigits(std::string &word, const uint8_t *packed, int32_t width) {
         uint64_t bits = 0;
         const int32_t bytes = (width * kDigitBits + 7) / 8;
         for (int32_t b = bytes - 1; b >= 0; --b) bits = (bits << 8) | packed[b];
-        for (int32_t k = width - 1; k >= 0; --k)
-            word += static_cast<char>(kDigitBase + ((bits >> (k * kDigitBits)) & 0x1F));
+        appendNumberDigits(word, bits, width);
         return;
     }
     for (int32_t k = width - 1; k >= 0; --k) {
@@ -167,6 +166,14 @@ void appendDigits(std::string &word, const uint8_t *packed, int32_t width) {
         }
         word += static_cast<char>(kDigitBase + digit);
     }
+}
+
+void appendNumberDigits(std::string &word, uint64_t number, int32_t width) {
+    char digits[64 / kDigitBits + 1];
+    const auto n = static_cast<std::size_t>(width);
+    for (std::size_t k = 0; k < n; ++k)
+        digits[n - 1 - k] = static_cast<char>(kDigitBase + ((number >> (k * kDigitBits)) & kDigitMask));
+    word.append(digits, n);
 }
 
 void packedFromDigits(const char *text, int32_t width, uint8_t *packed) {

@@ -48,6 +48,9 @@ int32_t signedCode(const uint8_t *packed);
 // Appends the low 5 * width bits of a packed form as width base-32
 // characters (0x80 + digit, most significant first).
 void appendDigits(std::string &word, const uint8_t *packed, int32_t width);
+// Appends the low 5 * width bits of number as width base-32 characters
+// (width at most 12).
+void appendNumberDigits(std::string &word, uint64_t number, int32_t width);
 // The number of width base-32 characters at text (each taken by its low
 // five bits).
 inline uint32_t readDigits(const char *text, int32_t width) {
