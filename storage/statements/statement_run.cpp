@@ -179,12 +179,19 @@ public:
             node.exhausted = true;
             return;
         }
-        if (!key.empty() && !countsAtOnce(i) && !wholeRanges_) {
+        // A key of every field of its index begins few words (one, for an
+        // index of distinct values, as the inner level of a join has it);
+        // a key of its first fields only is taken as the start of a longer
+        // range, looked up whole.
+        std::size_t indexFields = 0;
+        while (slot.fieldIndexes[indexFields]) ++indexFields;
+        const bool fewWords = node.keyFields.size() == indexFields;
+        if (!key.empty() && fewWords && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
             // while they begin with it. The range's end is not known: the
-            // first block, read in the same walk, holds the first kFirstBlockWords words
-            // from the key's place (a place past the last word is found
-            // when that block cannot be read).
+            // first block, read in the same walk, holds the first
+            // kFirstBlockWords words from the key's place (a place past the
+            // last word is found when that block cannot be read).
             startRange(node, 0, kUnknownEnd, kFirstBlockWords);
             bool read = false;
             const Result found =
