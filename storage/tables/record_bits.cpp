@@ -89,6 +89,23 @@ void loadFieldCode(const uint8_t *record, const TableField &field, uint8_t *pack
     readBits(record, fieldBit(field), packed, field.firstWidth);
 }
 
+namespace {
+
+// The general way of fieldText: the packed form through the field's
+// decoder and the text of its kind. Kept apart, so that the short way does
+// not set up its work space.
+[[gnu::noinline]] int32_t decodedFieldText(const uint8_t *record, const TableField &field, char *out,
+                                           std::size_t outSize) {
+    // The decoder may read the whole slot: what the load leaves is cleared
+    // here, the rest by the load.
+    uint8_t packed[kCodecSlotSize];
+    std::memset(packed + kPackedFormSize, 0, sizeof packed - kPackedFormSize);
+    loadFieldCode(record, field, packed);
+    return decodeFieldText(field.codecs.decodePacked, field, packed, out, outSize);
+}
+
+}  // namespace
+
 int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std::size_t outSize) {
     // A SHORT or LONG number is printed straight from the record's bits, as
     // its decoder and the text of its kind give it; a form the decoder
@@ -96,9 +113,9 @@ int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std
     if ((field.kind == FieldKind::Short || field.kind == FieldKind::Long) && field.firstWidth > 0 &&
         field.firstWidth <= 32 && outSize >= kWholeTextRoom) {
         // The bytes the field spans (at most five), least significant first.
-        const int32_t bit = fieldBit(field);
+        const auto bit = static_cast<uint32_t>(fieldBit(field));
         const uint8_t *p = record + bit / 8;
-        const auto first = static_cast<uint32_t>(bit % 8);
+        const uint32_t first = bit % 8;
         const uint32_t spanned = (first + static_cast<uint32_t>(field.firstWidth) + 7) / 8;
         uint64_t window = 0;
         for (uint32_t b = 0; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
@@ -109,12 +126,7 @@ int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std
             return 1;
         }
     }
-    // The decoder may read the whole slot: what the load leaves is cleared
-    // here, the rest by the load.
-    uint8_t packed[kCodecSlotSize];
-    std::memset(packed + kPackedFormSize, 0, sizeof packed - kPackedFormSize);
-    loadFieldCode(record, field, packed);
-    return decodeFieldText(field.codecs.decodePacked, field, packed, out, outSize);
+    return decodedFieldText(record, field, out, outSize);
 }
 
 }  // namespace zul
