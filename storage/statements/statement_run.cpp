@@ -179,13 +179,14 @@ public:
             node.exhausted = true;
             return;
         }
-        // A key of every field of its index begins few words (one, for an
-        // index of distinct values, as the inner level of a join has it);
-        // a key of its first fields only is taken as the start of a longer
-        // range, looked up whole.
+        // An inner level (run for every outer row, mostly a join by a key)
+        // and a key of every field of its index begin few words (one, for
+        // an index of distinct values); the outer level's key of the first
+        // fields of its index only is taken as the start of a longer range,
+        // looked up whole.
         std::size_t indexFields = 0;
         while (slot.fieldIndexes[indexFields]) ++indexFields;
-        const bool fewWords = node.keyFields.size() == indexFields;
+        const bool fewWords = i > 0 || node.keyFields.size() == indexFields;
         if (!key.empty() && fewWords && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
             // while they begin with it. The range's end is not known: the
