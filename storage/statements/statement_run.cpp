@@ -387,6 +387,10 @@ public:
         if (desc_.countOnly) return true;
         for (const FieldPosition &o : clause.outputs) {
             if (!outputs || !outputs[o.position].value) return false;
+            if (clause.publishes.empty()) {
+                if (!valueText(i, r, o.field, outputs[o.position].value)) return false;
+                continue;
+            }
             // A field the level publishes is decoded once.
             const auto published = std::find_if(clause.publishes.begin(), clause.publishes.end(),
                                                  [&](const FieldPosition &p) { return p.field == o.field; });
