@@ -118,7 +118,16 @@ int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std
         const uint32_t first = bit % 8;
         const uint32_t spanned = (first + static_cast<uint32_t>(field.firstWidth) + 7) / 8;
         uint64_t window = 0;
-        for (uint32_t b = 0; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
+        uint32_t b = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            if (spanned >= 4) {
+                uint32_t low = 0;
+                std::memcpy(&low, p, sizeof low);
+                window = low;
+                b = 4;
+            }
+        }
+        for (; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
         const auto form = static_cast<uint32_t>((window >> first) & ((uint64_t{1} << field.firstWidth) - 1));
         int32_t value = 0;
         if (wholePackedValue(field.kind, field.a, field.b, form, value)) {
