@@ -444,8 +444,12 @@ private:
     bool valueText(int32_t i, int32_t r, int32_t field, char *out) {
         const Table &table = *desc_.tables[i];
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
-        if (isModelL(state_, table) || field == kRecordNumberField)
-            return fieldValueText(state_, table, field, r, node.record, out);
+        const bool modelL = isModelL(state_, table);
+        // The common case first: a field of a model "L" record that is no
+        // CHARC text (cut at the value slot's size as it is written).
+        if (modelL && field != kRecordNumberField && table.fields[field]->kind != FieldKind::Charc)
+            return node.record && fieldText(node.record, *table.fields[field], out, kValueSlotSize) != 0;
+        if (modelL || field == kRecordNumberField) return fieldValueText(state_, table, field, r, node.record, out);
         CodePlace place;
         const char *code = smallCode(node, table, field, place);
         return code && smallFieldText(state_, table, field, code, place.width, out);
