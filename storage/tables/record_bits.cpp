@@ -23,6 +23,31 @@ constexpr std::size_t kWholeTextRoom = 12;
 }  // namespace
 
 void writeBits(uint8_t *record, int32_t bit, const uint8_t *source, int32_t width) {
+    const auto first = static_cast<uint32_t>(bit % 8);
+    if (width > 0 && first + static_cast<uint32_t>(width) <= 64) {
+        // The bytes the field spans, at most eight, changed as one number;
+        // only those bytes are read and written.
+        uint8_t *p = record + bit / 8;
+        const uint32_t spanned = (first + static_cast<uint32_t>(width) + 7) / 8;
+        const auto bytes = static_cast<uint32_t>((width + 7) / 8);
+        uint64_t bits = 0;
+        uint64_t window = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bits, source, bytes);
+            std::memcpy(&window, p, spanned);
+        } else {
+            for (uint32_t b = 0; b < bytes; ++b) bits |= static_cast<uint64_t>(source[b]) << (8 * b);
+            for (uint32_t b = 0; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
+        }
+        const uint64_t low = width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
+        window = (window & ~(low << first)) | ((bits & low) << first);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &window, spanned);
+        } else {
+            for (uint32_t b = 0; b < spanned; ++b) p[b] = static_cast<uint8_t>(window >> (8 * b));
+        }
+        return;
+    }
     for (int32_t done = 0; done < width; done += 8) {
         const int32_t n = width - done < 8 ? width - done : 8;
         const auto bits = static_cast<uint32_t>(source[done / 8] & kLowMasks[n]);

@@ -414,6 +414,31 @@ TEST(RecordBits, ReadsEveryWidthAndPositionAsTheBitModel) {
     }
 }
 
+// A field written into a record against a bit-by-bit model, at every bit
+// position of a byte and widths up to an AMOUNT's 160 bits: its bits take
+// the source's, every other bit stays; the field ends the buffer, so a
+// write past its last byte would be seen by the sanitizers.
+TEST(RecordBits, WritesEveryWidthAndPositionAsTheBitModel) {
+    std::mt19937 random(13);
+    for (int32_t width = 1; width <= 160; ++width) {
+        for (int32_t bit = 0; bit < 16; ++bit) {
+            const auto bytes = static_cast<std::size_t>((bit + width + 7) / 8);
+            std::vector<uint8_t> record(bytes);
+            for (uint8_t &b : record) b = static_cast<uint8_t>(random());
+            const std::vector<uint8_t> before = record;
+            uint8_t source[zul::kPackedFormSize];
+            for (uint8_t &b : source) b = static_cast<uint8_t>(random());
+            zul::writeBits(record.data(), bit, source, width);
+            for (int32_t at = 0; at < static_cast<int32_t>(bytes) * 8; ++at) {
+                const auto byte = static_cast<std::size_t>(at / 8);
+                const int32_t i = at - bit;
+                const int want = i >= 0 && i < width ? (source[i / 8] >> (i % 8)) & 1 : (before[byte] >> (at % 8)) & 1;
+                ASSERT_EQ((record[byte] >> (at % 8)) & 1, want) << "width " << width << " at " << bit << ", bit " << at;
+            }
+        }
+    }
+}
+
 // A SHORT or LONG field's text read from a record is the text its packed
 // decoder and its kind give (the general way through the work record), for
 // every form its bits can hold, at any bit position, refusals included.
