@@ -87,12 +87,9 @@ bool fieldValueText(const EngineState &state, const Table &table, int32_t field,
         return true;
     }
     if (!record) return false;
-    // The text is cut at the value slot's size as it is written. Only a
-    // CHARC text is read from the pool's value file.
-    const TableField &f = *table.fields[field];
-    if (f.kind != FieldKind::Charc) return fieldText(record, f, out, kValueSlotSize) != 0;
+    // The text is cut at the value slot's size as it is written.
     CodecScope scope(nullptr, state.poolFiles[table.pool], table.charcCount);
-    return fieldText(record, f, out, kValueSlotSize) != 0;
+    return fieldText(record, *table.fields[field], out, kValueSlotSize) != 0;
 }
 
 class SelectRun {
@@ -446,7 +443,8 @@ private:
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
         const bool modelL = isModelL(state_, table);
         // The common case first: a field of a model "L" record that is no
-        // CHARC text (cut at the value slot's size as it is written).
+        // CHARC text, whose decoder reads no value file (cut at the value
+        // slot's size as it is written).
         if (modelL && field != kRecordNumberField && table.fields[field]->kind != FieldKind::Charc)
             return node.record && fieldText(node.record, *table.fields[field], out, kValueSlotSize) != 0;
         if (modelL || field == kRecordNumberField) return fieldValueText(state_, table, field, r, node.record, out);
@@ -631,13 +629,15 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
     const int32_t r = table.recordCount - 1;
     std::memcpy(record, scratch.data(), scratch.size());
     for (int32_t k = 0; k < table.keyCount; ++k) {
-        if (!addIndexWord(state, table, k, indexWord(table, k, record, r, numberedIndexes[static_cast<std::size_t>(k)]))) {
+        const bool numberedIndex = numberedIndexes[static_cast<std::size_t>(k)];
+        if (!addIndexWord(state, table, k, indexWord(table, k, record, r, numberedIndex))) {
             reportIndexFailure(state, table, k, msg::kInsertCaption);
             // The record and the words already added (made again from the
             // record) are taken back. Words of "d" indexes may have been
             // there before and stay.
             for (int32_t j = 0; j < k; ++j)
-                if (numberedIndexes[static_cast<std::size_t>(j)]) removeIndexWord(state, table, j, indexWord(table, j, record, r, true));
+                if (numberedIndexes[static_cast<std::size_t>(j)])
+                    removeIndexWord(state, table, j, indexWord(table, j, record, r, true));
             table.recordCount = r;
             return RunOutcome::Failed;
         }
