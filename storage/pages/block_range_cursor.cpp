@@ -15,9 +15,15 @@ void BlockRangeCursor::start(uint32_t first, uint32_t last) {
 }
 
 const char *BlockRangeCursor::take() {
+    std::size_t length = 0;
+    return take(length);
+}
+
+const char *BlockRangeCursor::take(std::size_t &length) {
     const char *text = text_;
+    length = std::strlen(text_);
     ++index_;
-    text_ += std::strlen(text_) + 1;
+    text_ += length + 1;
     return text;
 }
 

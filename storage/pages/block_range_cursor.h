@@ -11,6 +11,7 @@
 // the texts follow, each zero-terminated, the block ended by an empty text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "storage/pages/dictionary_request.h"
@@ -35,8 +36,10 @@ public:
     uint32_t remaining() const { return remaining_; }
     // A text of the current block is still to be handed out.
     bool hasText() const { return count_ > index_ && text_ != nullptr && *text_ != '\0'; }
-    // The next text of the current block (hasText() must hold).
+    // The next text of the current block (hasText() must hold), and its
+    // length.
     const char *take();
+    const char *take(std::size_t &length);
 
     // Reads the next block of the range from set with the block restore
     // operation (212 or 232). False when the restore failed or delivered

@@ -54,8 +54,11 @@ struct StmtDesc {
     std::vector<int32_t> parameterSlots;  // parameter number -> value slot
     int32_t valueSlotCount = 0;
     std::vector<PlanNode> plan;  // one per table; see statement_plan.h
-    // Insert: the record the values are encoded into before one is taken.
+    // Insert: the record the values are encoded into before one is taken,
+    // and whether each index's words end in record numbers (asked at the
+    // first run; a table's indexes are fixed while the engine runs).
     std::vector<uint8_t> scratchRecord;
+    std::vector<bool> numberedIndexes;
 
     // Run state of a select: the value slots, the level that delivered the
     // last row, the count of a count-only select.

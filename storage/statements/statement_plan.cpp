@@ -139,6 +139,10 @@ bool buildPlan(EngineState &, StmtDesc &desc) {
 }
 
 std::string indexWord(const Table &table, int32_t k, const uint8_t *record, int32_t r) {
+    return indexWord(table, k, record, r, keyHasRecordNumbers(table.keys[k]));
+}
+
+std::string indexWord(const Table &table, int32_t k, const uint8_t *record, int32_t r, bool numbered) {
     const KeySlot &key = table.keys[k];
     std::string word;
     word.reserve(static_cast<std::size_t>(key.length) + kRecordNumberCharacters);
@@ -150,12 +154,7 @@ std::string indexWord(const Table &table, int32_t k, const uint8_t *record, int3
         loadFieldCode(record, *table.fields[*field - 1], packed);
         appendDigits(word, packed, key.fieldWidths[f]);
     }
-    if (keyHasRecordNumbers(key)) {
-        uint8_t number[kCodecSlotSize] = {};
-        const auto n = static_cast<uint32_t>(r);
-        for (int b = 0; b < 4; ++b) number[b] = static_cast<uint8_t>(n >> (8 * b));
-        appendDigits(word, number, kRecordNumberCharacters);
-    }
+    if (numbered) appendNumberDigits(word, static_cast<uint32_t>(r), kRecordNumberCharacters);
     return word;
 }
 

@@ -46,5 +46,8 @@ bool keyHasRecordNumbers(const KeySlot &key);
 
 // The index word of key slot k for record r of a model "L" table.
 std::string indexWord(const Table &table, int32_t k, const uint8_t *record, int32_t r);
+// The same, numbered telling whether the index's words end in record
+// numbers (keyHasRecordNumbers, asked once by the caller).
+std::string indexWord(const Table &table, int32_t k, const uint8_t *record, int32_t r, bool numbered);
 
 }  // namespace zul

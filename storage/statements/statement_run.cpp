@@ -34,8 +34,11 @@ namespace {
 constexpr uint16_t kBlockBytes = 32000;
 constexpr uint32_t kBlockWords = kBlockBytes;
 // Words of the first block of a range found by one look-up of its key,
-// and the end such a range is given until its end is looked up.
-constexpr uint32_t kFirstBlockWords = 4;
+// and the end such a range is given until its end is looked up. Two words
+// settle a key of one record (its word and the next, which does not begin
+// with the key), the common inner level of a join, with the fewest words
+// read; a longer range looks up its end after them.
+constexpr uint32_t kFirstBlockWords = 2;
 constexpr uint32_t kUnknownEnd = UINT32_MAX - 1;
 
 // Results of a level's next candidate besides a record number.
@@ -107,7 +110,8 @@ public:
         node.prefix.clear();
         node.firstBlockFailed = false;
         node.haveRecordWord = false;
-        node.residualValues.assign(node.residuals.size(), ResidualValue{});
+        if (!node.residuals.empty() || !node.residualValues.empty())
+            node.residualValues.assign(node.residuals.size(), ResidualValue{});
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
             ResidualValue &v = node.residualValues[c];
@@ -172,12 +176,20 @@ public:
             node.exhausted = true;
             return;
         }
-        if (!key.empty() && !countsAtOnce(i) && !wholeRanges_) {
+        // An inner level (run for every outer row, mostly a join by a key)
+        // and a key of every field of its index begin few words (one, for
+        // an index of distinct values); the outer level's key of the first
+        // fields of its index only is taken as the start of a longer range,
+        // looked up whole.
+        std::size_t indexFields = 0;
+        while (slot.fieldIndexes[indexFields]) ++indexFields;
+        const bool fewWords = i > 0 || node.keyFields.size() == indexFields;
+        if (!key.empty() && fewWords && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
             // while they begin with it. The range's end is not known: the
-            // first block, read in the same walk, holds up to four words
-            // from the key's place (a place past the last word is found
-            // when that block cannot be read).
+            // first block, read in the same walk, holds the first
+            // kFirstBlockWords words from the key's place (a place past the
+            // last word is found when that block cannot be read).
             startRange(node, 0, kUnknownEnd, kFirstBlockWords);
             bool read = false;
             const Result found =
@@ -269,13 +281,13 @@ public:
                 node.firstBlockRead = true;
                 continue;
             }
-            const char *word = node.range->take();
+            std::size_t length = 0;
+            const char *word = node.range->take(length);
             ++node.nextWord;
             if (!node.prefix.empty() && std::strncmp(word, node.prefix.data(), node.prefix.size()) != 0) {
                 node.exhausted = true;
                 continue;
             }
-            const std::size_t length = std::strlen(word);
             const int32_t width = small ? table.recordNumberWidth : kRecordNumberCharacters;
             if (length < static_cast<std::size_t>(width)) continue;
             const auto r = static_cast<int32_t>(readDigits(word + length - width, width));
@@ -300,6 +312,16 @@ public:
         const bool small = !isModelL(state_, table);
         const uint8_t *record = node.record;
         if (!small && !record) return false;
+        return node.residuals.empty() || passesResiduals(i, r);
+    }
+
+    // Whether the candidate r of level i (its record taken) meets the
+    // level's residual conditions.
+    bool passesResiduals(int32_t i, int32_t r) {
+        PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        const Table &table = *desc_.tables[i];
+        const bool small = !isModelL(state_, table);
+        const uint8_t *record = node.record;
         for (std::size_t c = 0; c < node.residuals.size(); ++c) {
             const FieldCondition &cond = node.residuals[c];
             const ResidualValue &v = node.residualValues[c];
@@ -362,6 +384,10 @@ public:
         if (desc_.countOnly) return true;
         for (const FieldPosition &o : clause.outputs) {
             if (!outputs || !outputs[o.position].value) return false;
+            if (clause.publishes.empty()) {
+                if (!valueText(i, r, o.field, outputs[o.position].value)) return false;
+                continue;
+            }
             // A field the level publishes is decoded once.
             const auto published = std::find_if(clause.publishes.begin(), clause.publishes.end(),
                                                  [&](const FieldPosition &p) { return p.field == o.field; });
@@ -415,8 +441,13 @@ private:
     bool valueText(int32_t i, int32_t r, int32_t field, char *out) {
         const Table &table = *desc_.tables[i];
         PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
-        if (isModelL(state_, table) || field == kRecordNumberField)
-            return fieldValueText(state_, table, field, r, node.record, out);
+        const bool modelL = isModelL(state_, table);
+        // The common case first: a field of a model "L" record that is no
+        // CHARC text, whose decoder reads no value file (cut at the value
+        // slot's size as it is written).
+        if (modelL && field != kRecordNumberField && table.fields[field]->kind != FieldKind::Charc)
+            return node.record && fieldText(node.record, *table.fields[field], out, kValueSlotSize) != 0;
+        if (modelL || field == kRecordNumberField) return fieldValueText(state_, table, field, r, node.record, out);
         CodePlace place;
         const char *code = smallCode(node, table, field, place);
         return code && smallFieldText(state_, table, field, code, place.width, out);
@@ -572,8 +603,12 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
         ErrorBox(msg::kPoolNotInitialised, msg::kAddRecordCaption);
         return RunOutcome::Failed;
     }
-    bool numbered = false;
-    for (int32_t k = 0; k < table.keyCount; ++k) numbered = numbered || keyHasRecordNumbers(table.keys[k]);
+    std::vector<bool> &numberedIndexes = desc.numberedIndexes;
+    if (numberedIndexes.size() != table.keyCount) {
+        numberedIndexes.clear();
+        for (int32_t k = 0; k < table.keyCount; ++k) numberedIndexes.push_back(keyHasRecordNumbers(table.keys[k]));
+    }
+    const bool numbered = std::find(numberedIndexes.begin(), numberedIndexes.end(), true) != numberedIndexes.end();
     if (numbered && table.recordCount >= kMaxIndexedRecords) {
         ErrorBox(msg::kTableRecordOverflow, msg::kAddRecordCaption);
         return RunOutcome::Failed;
@@ -594,13 +629,15 @@ RunOutcome runInsert(EngineState &state, StmtDesc &desc, const ZulParam *outputs
     const int32_t r = table.recordCount - 1;
     std::memcpy(record, scratch.data(), scratch.size());
     for (int32_t k = 0; k < table.keyCount; ++k) {
-        if (!addIndexWord(state, table, k, indexWord(table, k, record, r))) {
+        const bool numberedIndex = numberedIndexes[static_cast<std::size_t>(k)];
+        if (!addIndexWord(state, table, k, indexWord(table, k, record, r, numberedIndex))) {
             reportIndexFailure(state, table, k, msg::kInsertCaption);
             // The record and the words already added (made again from the
             // record) are taken back. Words of "d" indexes may have been
             // there before and stay.
             for (int32_t j = 0; j < k; ++j)
-                if (keyHasRecordNumbers(table.keys[j])) removeIndexWord(state, table, j, indexWord(table, j, record, r));
+                if (numberedIndexes[static_cast<std::size_t>(j)])
+                    removeIndexWord(state, table, j, indexWord(table, j, record, r, true));
             table.recordCount = r;
             return RunOutcome::Failed;
         }

@@ -10,11 +10,30 @@
 namespace zul {
 namespace {
 
-constexpr int32_t kDigitBits = 5;
-constexpr uint8_t kDigitBase = 0x80;
 constexpr int32_t kYearBase = 1900;
 
+// Digits a plain decimal is read with here at most: any such number fits
+// in 64 bits.
+constexpr int kPlainDigits = 18;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool wholeNumber(const char *text, long lo, long hi, long &out) {
+    // A plain decimal (a minus or none, then digits) is read here, with the
+    // result strtol gives it; anything else is read by strtol.
+    const char *p = text + (*text == '-' ? 1 : 0);
+    if (isDigit(*p)) {
+        int64_t v = 0;
+        int n = 0;
+        for (; isDigit(*p) && n < kPlainDigits; ++p, ++n) v = v * 10 + (*p - '0');
+        if (!isDigit(*p)) {
+            while (*p == ' ') ++p;
+            if (*text == '-') v = -v;
+            if (*p != '\0' || v < lo || v > hi) return false;
+            out = static_cast<long>(v);
+            return true;
+        }
+    }
     errno = 0;
     char *end = nullptr;
     const long v = std::strtol(text, &end, 10);
@@ -136,8 +155,7 @@ void appendDigits(std::string &word, const uint8_t *packed, int32_t width) {
         uint64_t bits = 0;
         const int32_t bytes = (width * kDigitBits + 7) / 8;
         for (int32_t b = bytes - 1; b >= 0; --b) bits = (bits << 8) | packed[b];
-        for (int32_t k = width - 1; k >= 0; --k)
-            word += static_cast<char>(kDigitBase + ((bits >> (k * kDigitBits)) & 0x1F));
+        appendNumberDigits(word, bits, width);
         return;
     }
     for (int32_t k = width - 1; k >= 0; --k) {
@@ -150,11 +168,12 @@ void appendDigits(std::string &word, const uint8_t *packed, int32_t width) {
     }
 }
 
-uint32_t readDigits(const char *text, int32_t width) {
-    uint32_t n = 0;
-    for (int32_t k = 0; k < width; ++k)
-        n = (n << kDigitBits) | ((static_cast<uint8_t>(text[k]) - kDigitBase) & 0x1F);
-    return n;
+void appendNumberDigits(std::string &word, uint64_t number, int32_t width) {
+    char digits[64 / kDigitBits + 1];
+    const auto n = static_cast<std::size_t>(width);
+    for (std::size_t k = 0; k < n; ++k)
+        digits[n - 1 - k] = static_cast<char>(kDigitBase + ((number >> (k * kDigitBits)) & kDigitMask));
+    word.append(digits, n);
 }
 
 void packedFromDigits(const char *text, int32_t width, uint8_t *packed) {

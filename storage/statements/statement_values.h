@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "storage/base/character_digits.h"
 #include "storage/tables/codec_context.h"
 #include "storage/tables/field_codecs.h"
 
@@ -47,8 +48,17 @@ int32_t signedCode(const uint8_t *packed);
 // Appends the low 5 * width bits of a packed form as width base-32
 // characters (0x80 + digit, most significant first).
 void appendDigits(std::string &word, const uint8_t *packed, int32_t width);
-// The number of width base-32 characters at text.
-uint32_t readDigits(const char *text, int32_t width);
+// Appends the low 5 * width bits of number as width base-32 characters
+// (width at most 12).
+void appendNumberDigits(std::string &word, uint64_t number, int32_t width);
+// The number of width base-32 characters at text (each taken by its low
+// five bits).
+inline uint32_t readDigits(const char *text, int32_t width) {
+    uint32_t n = 0;
+    for (int32_t k = 0; k < width; ++k)
+        n = (n << kDigitBits) | ((static_cast<uint8_t>(text[k]) - kDigitBase) & kDigitMask);
+    return n;
+}
 // The packed form (kCodecSlotSize bytes) of width base-32 characters at
 // text: the inverse of appendDigits.
 void packedFromDigits(const char *text, int32_t width, uint8_t *packed);

@@ -66,11 +66,9 @@ bool shortStored(const void *value, int16_t a, int16_t b, uint32_t &stored) {
     return true;
 }
 
-// The value is stored + B as a signed 16-bit number: a sum past 32767
-// wraps (with A = 16 and B = 0 the code 65535 is -1), as stored files hold.
 bool shortValue(uint64_t stored, int16_t a, int16_t b, void *value) {
-    if (a < 1 || a > 16 || stored >= (1u << a)) return false;
-    const auto out = static_cast<int16_t>(static_cast<uint16_t>(stored + static_cast<uint16_t>(b)));
+    int16_t out = 0;
+    if (!shortFromStored(stored, a, b, out)) return false;
     std::memcpy(value, &out, sizeof out);
     return true;
 }
@@ -98,7 +96,6 @@ int32_t shortDecodeCharacters(void *value, int16_t a, int16_t b) {
 
 // ---- LONG: value + 2^(A-1) in A bits (A 15, 20, 25 or 30) -----------------
 
-bool longWidth(int16_t a) { return a == 15 || a == 20 || a == 25 || a == 30; }
 
 bool longStored(const void *value, int16_t a, uint32_t &stored) {
     if (!longWidth(a)) return false;
@@ -111,8 +108,8 @@ bool longStored(const void *value, int16_t a, uint32_t &stored) {
 }
 
 bool longValue(uint64_t stored, int16_t a, void *value) {
-    if (!longWidth(a) || stored >= (uint64_t{1} << a)) return false;
-    const auto v = static_cast<int32_t>(static_cast<int64_t>(stored) - (int64_t{1} << (a - 1)));
+    int32_t v = 0;
+    if (!longFromStored(stored, a, v)) return false;
     std::memcpy(value, &v, sizeof v);
     return true;
 }

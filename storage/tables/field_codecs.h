@@ -98,6 +98,40 @@ FieldCodecs codecsOf(FieldKind kind);
 // which a model "L" table cannot store.
 bool hasPackedForm(FieldKind kind);
 
+// The SHORT value of a stored number: stored + B as a signed 16-bit
+// number, a sum past 32767 wrapping (with A = 16 and B = 0 the code 65535
+// is -1), as stored files hold. False when A is no SHORT width or stored
+// does not fit in A bits.
+inline bool shortFromStored(uint64_t stored, int16_t a, int16_t b, int16_t &value) {
+    if (a < 1 || a > 16 || stored >= (1u << a)) return false;
+    value = static_cast<int16_t>(static_cast<uint16_t>(stored + static_cast<uint16_t>(b)));
+    return true;
+}
+
+// The widths A of LONG, each with its bias 2^(A-1).
+inline bool longWidth(int16_t a) { return a == 15 || a == 20 || a == 25 || a == 30; }
+
+// The LONG value of a stored number: stored - 2^(A-1). False when A is no
+// LONG width or stored does not fit in A bits.
+inline bool longFromStored(uint64_t stored, int16_t a, int32_t &value) {
+    if (!longWidth(a) || stored >= (uint64_t{1} << a)) return false;
+    value = static_cast<int32_t>(static_cast<int64_t>(stored) - (int64_t{1} << (a - 1)));
+    return true;
+}
+
+// The number a SHORT or LONG packed form decodes to, as the kind's packed
+// decoder gives it (from the form's low 16 or 32 bits); false for the other
+// kinds and where the decoder refuses the form.
+inline bool wholePackedValue(FieldKind kind, int16_t a, int16_t b, uint32_t packedLow, int32_t &value) {
+    if (kind == FieldKind::Short) {
+        int16_t v = 0;
+        if (!shortFromStored(packedLow & 0xFFFFu, a, b, v)) return false;
+        value = v;
+        return true;
+    }
+    return kind == FieldKind::Long && longFromStored(packedLow, a, value);
+}
+
 // The refusing codec of empty slots.
 int32_t refusingCodec(void *value, int16_t a, int16_t b);
 

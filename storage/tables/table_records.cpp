@@ -72,12 +72,6 @@ uint8_t *AddRecord(EngineState &state, Table &table) {
     return record;
 }
 
-uint8_t *tableRecord(const Table &table, int32_t r) {
-    if (!table.recordBlocks || r < 0 || r >= table.recordCount) return nullptr;
-    uint8_t **block = table.recordBlocks[r / kRecordsPerBlock];
-    return block ? block[r % kRecordsPerBlock] : nullptr;
-}
-
 Table *findTable(EngineState &state, const char *name) {
     if (!name || !state.tables) return nullptr;
     const int32_t total = state.poolFirstTable[kPoolCount];

@@ -8,10 +8,11 @@
 
 #include <cstdint>
 
+#include "storage/tables/table_descriptor.h"
+
 namespace zul {
 
 struct EngineState;
-struct Table;
 
 // A new cleared record at the end of a model "L" table, or null when
 // refused: the pool is not filled ("Попытка работать с неинициализированным
@@ -20,7 +21,11 @@ struct Table;
 uint8_t *AddRecord(EngineState &state, Table &table);
 
 // Record r of a model "L" table, or null.
-uint8_t *tableRecord(const Table &table, int32_t r);
+inline uint8_t *tableRecord(const Table &table, int32_t r) {
+    if (!table.recordBlocks || r < 0 || r >= table.recordCount) return nullptr;
+    uint8_t **block = table.recordBlocks[r / kRecordsPerBlock];
+    return block ? block[r % kRecordsPerBlock] : nullptr;
+}
 
 // The table whose name begins with the first three characters of name.
 Table *findTable(EngineState &state, const char *name);

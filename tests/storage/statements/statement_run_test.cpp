@@ -3,7 +3,10 @@
 // cursor, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "storage/base/messages.h"
 #include "storage/engine/engine_state.h"
 #include "storage/pages/page_set.h"
+#include "storage/statements/statement_values.h"
 #include "storage/tables/pool_store.h"
 #include "storage/tables/table_descriptor.h"
 #include "storage/tables/table_dictionary.h"
@@ -390,6 +394,37 @@ TEST_F(RunTest, RefusedCallsAndNumbers) {
     EXPECT_EQ(messages.last().text, formatted(msg::kNoLoadRun, 10));
     EXPECT_EQ(messages.last().caption, msg::kInsertCaption);
     EXPECT_EQ(table("SML")->recordCount, 0);
+}
+
+
+// SHORT and LONG value texts are read as strtol reads them (leading white
+// space, a sign, trailing blanks), within the kind's range.
+TEST(StatementValues, WholeNumbersAreReadAsStrtolReadsThem) {
+    const char *texts[] = {"0",          "-0",          "007",          "+5",          " 5",           "\t-5",
+                           "5 ",         "5  ",         "5x",           "5 x",         "-",            "",
+                           "--5",        "- 5",         "32767",        "32768",       "-32768",       "-32769",
+                           "2147483647", "2147483648",  "-2147483648",  "-2147483649", "1234567890123456789",
+                           "99999999999999999999",      "-99999999999999999999",      "000000000000000000000012"};
+    for (const FieldKind kind : {FieldKind::Short, FieldKind::Long}) {
+        TableField field{};
+        field.kind = kind;
+        const long lo = kind == FieldKind::Short ? INT16_MIN : INT32_MIN;
+        const long hi = kind == FieldKind::Short ? INT16_MAX : INT32_MAX;
+        for (const char *text : texts) {
+            SCOPED_TRACE(testing::Message() << "\"" << text << "\" kind " << static_cast<int>(kind));
+            errno = 0;
+            char *end = nullptr;
+            const long n = std::strtol(text, &end, 10);
+            const bool range = errno == 0 && n >= lo && n <= hi;
+            while (*end == ' ') ++end;
+            const bool expected = end != text && range && *end == '\0';
+            FieldValue value;
+            ASSERT_EQ(valueFromText(field, text, value), expected);
+            if (expected) {
+                EXPECT_EQ(kind == FieldKind::Short ? value.shortValue : value.longValue, n);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -414,6 +414,92 @@ TEST(RecordBits, ReadsEveryWidthAndPositionAsTheBitModel) {
     }
 }
 
+// A field written into a record against a bit-by-bit model, at every bit
+// position of a byte and widths up to an AMOUNT's 160 bits: its bits take
+// the source's, every other bit stays; the field ends the buffer, so a
+// write past its last byte would be seen by the sanitizers.
+TEST(RecordBits, WritesEveryWidthAndPositionAsTheBitModel) {
+    std::mt19937 random(13);
+    for (int32_t width = 1; width <= 160; ++width) {
+        for (int32_t bit = 0; bit < 16; ++bit) {
+            const auto bytes = static_cast<std::size_t>((bit + width + 7) / 8);
+            std::vector<uint8_t> record(bytes);
+            for (uint8_t &b : record) b = static_cast<uint8_t>(random());
+            const std::vector<uint8_t> before = record;
+            uint8_t source[zul::kPackedFormSize];
+            for (uint8_t &b : source) b = static_cast<uint8_t>(random());
+            zul::writeBits(record.data(), bit, source, width);
+            for (int32_t at = 0; at < static_cast<int32_t>(bytes) * 8; ++at) {
+                const auto byte = static_cast<std::size_t>(at / 8);
+                const int32_t i = at - bit;
+                const int want = i >= 0 && i < width ? (source[i / 8] >> (i % 8)) & 1 : (before[byte] >> (at % 8)) & 1;
+                ASSERT_EQ((record[byte] >> (at % 8)) & 1, want) << "width " << width << " at " << bit << ", bit " << at;
+            }
+        }
+    }
+}
+
+// A SHORT or LONG field's text read from a record is the text its packed
+// decoder and its kind give (the general way through the work record), for
+// every form its bits can hold, at any bit position, refusals included.
+TEST_F(TableRecordsTest, WholeNumberFieldTextsAreTheDecodersTexts) {
+    struct Case {
+        FieldKind kind;
+        int16_t a;
+        int16_t b;
+        int16_t width;  // bits the record holds (wider than A: forms the decoder refuses)
+    };
+    const Case cases[] = {
+        {FieldKind::Short, 10, 0, 10},  {FieldKind::Short, 16, 0, 16},  {FieldKind::Short, 16, 100, 16},
+        {FieldKind::Short, 7, -50, 7},  {FieldKind::Short, 4, 3, 8},    {FieldKind::Long, 15, 0, 15},
+        {FieldKind::Long, 20, 0, 20},   {FieldKind::Long, 30, 0, 30},   {FieldKind::Long, 25, 0, 32},
+    };
+    std::mt19937 random(11);
+    for (const Case &c : cases) {
+        zul::TableField f{};
+        f.kind = c.kind;
+        f.kindCode = c.kind == FieldKind::Short ? zul::kKindCodeShort : zul::kKindCodeLong;
+        f.codecs = zul::codecsOf(c.kind);
+        f.a = c.a;
+        f.b = c.b;
+        f.firstWidth = c.width;
+        for (int i = 0; i < 200; ++i) {
+            f.bytePosition = static_cast<int32_t>(random() % 3);
+            f.bitPosition = static_cast<uint8_t>(random() % 8);
+            uint8_t record[16];
+            for (uint8_t &byte : record) byte = static_cast<uint8_t>(random());
+            // The extremes of the width among the random forms.
+            if (i < 2) {
+                const uint32_t form = i == 0 ? 0u : static_cast<uint32_t>((uint64_t{1} << c.width) - 1);
+                for (int32_t b = 0; b < c.width; ++b) {
+                    const int32_t at = f.bytePosition * 8 + f.bitPosition + b;
+                    record[at / 8] = static_cast<uint8_t>((record[at / 8] & ~(1u << (at % 8))) |
+                                                          (((form >> b) & 1u) << (at % 8)));
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "A " << c.a << " B " << c.b << " width " << c.width << " at "
+                                            << f.bytePosition << "." << int{f.bitPosition} << " case " << i);
+            uint8_t packed[zul::kCodecSlotSize] = {};
+            zul::loadFieldCode(record, f, packed);
+            char expected[ZUL_VALUE_SIZE] = "x";
+            const size_t before = messages.count();
+            const int32_t want = zul::decodeFieldText(f.codecs.decodePacked, f, packed, expected, sizeof expected);
+            const size_t shown = messages.count() - before;
+            char got[ZUL_VALUE_SIZE] = "x";
+            ASSERT_EQ(zul::fieldText(record, f, got, sizeof got), want);
+            EXPECT_EQ(messages.count() - before, 2 * shown) << "a refusal shows its message once more";
+            if (want == 1) {
+                EXPECT_STREQ(got, expected);
+            }
+            char cut[4] = "xxx";
+            ASSERT_EQ(zul::fieldText(record, f, cut, sizeof cut), want);
+            if (want == 1) {
+                EXPECT_EQ(std::string(cut), std::string(expected).substr(0, 3));
+            }
+        }
+    }
+}
+
 // SHORT and LONG values print as "%d" and "%ld" do, cut to the output's size.
 TEST(ValueText, WholeNumbersPrintAsDecimalAndAreCut) {
     const int32_t longs[] = {0, 7, -1, 123456, INT32_MIN, INT32_MAX};
