@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "storage/base/result.h"
 #include "storage/pages/page_set.h"
@@ -108,6 +109,8 @@ struct DictionaryEngine {
     uint8_t pageCopy[kWritablePageBuffer];
     uint8_t subBodyImage[kWritablePageBuffer * 2];
     uint8_t splitEntryImage[kWritablePageBuffer];
+    // The node index of the bodies of read-only sets, made on first use.
+    std::unique_ptr<BodyIndex> bodyIndex;
 };
 
 // Runs one request: its code above as a Result. Never throws: a failed
