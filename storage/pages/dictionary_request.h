@@ -99,6 +99,8 @@ struct DictionaryEngine {
     WordSet words;
     WordSet words2;
     Located located;
+    // The links of the located path, as an add raises their counts.
+    NodeView pathLinks[kMaxCodes + 1];
     uint8_t nodeBuffer[16384];
     uint8_t bodyBuffer[16384];
     uint8_t entryBuffer[kWritablePageBuffer * 2];
