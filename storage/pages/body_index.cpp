@@ -23,32 +23,36 @@ const BodyIndex::Entry *BodyIndex::find(uint32_t setNumber, const BodyLoc &body,
     const auto address = reinterpret_cast<std::uintptr_t>(body.page);
     const std::size_t slot = ((address >> 4) * 31 + body.lenOff * 0x9E3779B1u) % kSlots;
     Entry &e = slots_[slot];
-    if (e.page == body.page && e.lenOff == body.lenOff && e.setNumber == setNumber)
-        return e.count >= 0 ? &e : nullptr;
+    const bool same = e.page == body.page && e.lenOff == body.lenOff && e.setNumber == setNumber;
+    if (same && !e.seen) return e.count >= 0 ? &e : nullptr;
     e.page = body.page;
     e.lenOff = body.lenOff;
     e.setNumber = setNumber;
     e.count = -1;
+    e.seen = !same;
+    if (e.seen) return nullptr;
     // The pass a walk makes when it steps over every node of the body.
     int pos = body.begin();
     const int end = body.end();
     int n = 0;
     uint32_t before = 0;
+    uint8_t first[kMaxNodes];
     while (pos < end) {
         int size = 0;
         uint32_t words = 0;
         if (n == kMaxNodes || !nodeExtent(body.page, pos, end, valueLists, size, words)) return nullptr;
-        e.first[n] = static_cast<uint8_t>(0x80 + (body.page[pos] & 0x1F));
-        if (n > 0 && e.first[n] <= e.first[n - 1]) return nullptr;
+        first[n] = static_cast<uint8_t>(0x80 + (body.page[pos] & 0x1F));
+        if (n > 0 && first[n] <= first[n - 1]) return nullptr;
         e.pos[n] = static_cast<uint16_t>(pos);
         e.before[n] = before;
         before += words;
         pos += size;
         ++n;
     }
+    if (n < kMinNodes) return nullptr;
     e.before[n] = before;
     for (int c = 0, i = 0; c < kMaxNodes; ++c) {
-        while (i < n && e.first[i] < 0x80 + c) ++i;
+        while (i < n && first[i] < 0x80 + c) ++i;
         e.atCode[c] = static_cast<uint8_t>(i);
     }
     e.count = static_cast<int16_t>(n);

@@ -8,7 +8,10 @@
 // body's length field, and belong to one page set by its index number
 // (PageSet::indexNumber, given out by the index when a set first uses it), so
 // that a set opened later in the same memory never meets the entries of one
-// closed before. An entry is built by one pass over the body with the checks
+// closed before. A body is indexed when it is met the second time in a row
+// in its slot, so that the bodies that walks pass once in a while (most of
+// the deep ones of a large set) do not push out those they pass every time.
+// An entry is built by one pass over the body with the checks
 // of a walk that steps over its nodes; a body that fails them, or has more
 // nodes than a sound body can (one per first code, rising), is marked unindexed and
 // is walked as before, so damaged bodies give the answers they gave.
@@ -27,15 +30,18 @@ public:
     // A sound body has at most one node per first code, 0x80..0x9F.
     static constexpr int kMaxNodes = 32;
 
+    // Bodies of fewer nodes are walked as fast as they are looked up.
+    static constexpr int kMinNodes = 4;
+
     struct Entry {
         const uint8_t *page = nullptr;
         uint32_t setNumber = 0;
         uint16_t lenOff = 0;
         int16_t count = -1;               // nodes; -1: not indexed
-        uint8_t first[kMaxNodes];         // first code of each node
-        uint16_t pos[kMaxNodes];          // node byte of each node
-        uint32_t before[kMaxNodes + 1];   // words of the body before each node, and all
+        bool seen = false;                // the body was met once, not yet indexed
         uint8_t atCode[kMaxNodes];        // per code - 0x80: the first node not below it
+        uint32_t before[kMaxNodes + 1];   // words of the body before each node, and all
+        uint16_t pos[kMaxNodes];          // node byte of each node
 
         // The first node whose first code is not below code.
         int firstNotBelow(int code) const {
