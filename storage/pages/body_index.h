@@ -32,6 +32,11 @@ public:
 
     // Bodies of fewer nodes are walked as fast as they are looked up.
     static constexpr int kMinNodes = 4;
+    // Only bodies whose nodes follow at most this many codes of the path
+    // are indexed: every walk passes them and they hold the most siblings,
+    // while a deep body is met too seldom to repay its entry (a look-up
+    // that misses costs more than the few siblings it would step over).
+    static constexpr int kMaxDepth = 3;
 
     struct Entry {
         const uint8_t *page = nullptr;
@@ -72,8 +77,8 @@ public:
     const Entry *find(uint32_t setNumber, const BodyLoc &body, bool valueLists);
 
 private:
-    // Slots of the table: enough for the bodies that most walks pass.
-    static constexpr int kSlots = 1 << 14;
+    // Slots of the table: room for the bodies near the root of a large set.
+    static constexpr int kSlots = 1 << 12;
     Entry slots_[kSlots];
     uint32_t lastNumber_ = 0;
 };

@@ -478,7 +478,7 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         out.hasNode = false;
         NodeView n;
         bool equal = false;
-        if (const BodyIndex::Entry *ix = indexOf(body)) {
+        if (const BodyIndex::Entry *ix = indexOf(body, kp)) {
             // The siblings below the key, from the index.
             const int i = ix->firstNotBelow(kp < keyLength ? key[kp] : 0);
             before += ix->before[i];
@@ -572,7 +572,7 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
     const int end = body.end();
     NodeView n;
     if (from == 0 && skip > 0) {
-        if (const BodyIndex::Entry *ix = indexOf(body)) {
+        if (const BodyIndex::Entry *ix = indexOf(body, pathLength)) {
             // The nodes of skipped words, from the index.
             const int i = ix->nodeOfWord(skip);
             skip -= ix->before[i];

@@ -158,8 +158,11 @@ private:
     // from: the position in body of the first node to visit (0: the first).
     int visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength, WordVisitor &visitor,
                   WordSet &scratch, uint32_t &delivered, int from = 0);
-    const BodyIndex::Entry *indexOf(const BodyLoc &body) {
-        return index_ != nullptr ? index_->find(indexSet_, body, valueLists_) : nullptr;
+    // The index entry of a body whose node codes follow depth codes of
+    // the path; only the bodies near the root are indexed (see BodyIndex).
+    const BodyIndex::Entry *indexOf(const BodyLoc &body, int depth) {
+        return index_ != nullptr && depth <= BodyIndex::kMaxDepth ? index_->find(indexSet_, body, valueLists_)
+                                                                  : nullptr;
     }
     PageCache &cache_;
     bool valueLists_;
