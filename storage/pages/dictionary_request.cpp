@@ -1,6 +1,7 @@
 #include "storage/pages/dictionary_request.h"
 
 #include <cstring>
+#include <new>
 
 #include "storage/pages/dictionary_ops.h"
 
@@ -108,6 +109,11 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     if ((op >= kOpFindValue) != kind1) return kDamaged;
 
     Trie typed(cache, kind1);
+    // The pages of a read-only set never change: its walks use the index.
+    if (set.readOnly) {
+        if (!e.bodyIndex) e.bodyIndex.reset(new (std::nothrow) BodyIndex);
+        if (e.bodyIndex) typed.useIndex(e.bodyIndex.get(), e.bodyIndex->numberOf(set));
+    }
     OpContext oc{e, typed, segment, mode, kind1, {}, 0};
     oc.blockLimit = rq.blockLimit;
     if (readsNumber(op)) {

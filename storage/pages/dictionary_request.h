@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "storage/base/result.h"
 #include "storage/pages/page_set.h"
@@ -98,6 +99,8 @@ struct DictionaryEngine {
     WordSet words;
     WordSet words2;
     Located located;
+    // The links of the located path, as an add raises their counts.
+    NodeView pathLinks[kMaxCodes + 1];
     uint8_t nodeBuffer[16384];
     uint8_t bodyBuffer[16384];
     uint8_t entryBuffer[kWritablePageBuffer * 2];
@@ -108,6 +111,8 @@ struct DictionaryEngine {
     uint8_t pageCopy[kWritablePageBuffer];
     uint8_t subBodyImage[kWritablePageBuffer * 2];
     uint8_t splitEntryImage[kWritablePageBuffer];
+    // The node index of the bodies of read-only sets, made on first use.
+    std::unique_ptr<BodyIndex> bodyIndex;
 };
 
 // Runs one request: its code above as a Result. Never throws: a failed

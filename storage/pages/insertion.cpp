@@ -302,9 +302,11 @@ int opAdd(OpContext &op, int tagRetries) {
     }
     // The internal links the walk followed since its last external link
     // decide the split of a root page; a link this add makes is not one.
+    // The links are parsed once (the walk parsed them) and raised below.
     int internalLinks = 0;
+    NodeView *links = e.pathLinks;
     for (int i = 0; i < L.stepCount; ++i) {
-        NodeView link;
+        NodeView &link = links[i];
         const PathStep &s = L.steps[i];
         parseNode(s.body.page, s.nodePos, s.body.end(), trie.valueLists(), link);
         if ((link.countField & kCountMask) == kCountMask) return kFailed;
@@ -314,9 +316,8 @@ int opAdd(OpContext &op, int tagRetries) {
     uint8_t *root = op.root();
     put32(root + kOffWordCount, get32(root + kOffWordCount) + 1);
     for (int i = 0; i < L.stepCount; ++i) {
-        NodeView link;
+        const NodeView &link = links[i];
         const PathStep &s = L.steps[i];
-        parseNode(s.body.page, s.nodePos, s.body.end(), trie.valueLists(), link);
         put24(s.body.page + link.tailPos, link.countField + 1);
         if (link.kind == kKindExternal && link.ref >= kSegmentRef) {
             uint8_t *segRoot = trie.cache().fetchExisting(static_cast<uint16_t>(link.ref - kSegmentRef), 0);

@@ -44,12 +44,6 @@ bool PageCache::growPageTable(uint16_t segment, int needed) {
     return true;
 }
 
-uint8_t *PageCache::fetchExisting(uint16_t segment, uint32_t page) {
-    if (segment >= set_.segmentCount || static_cast<int>(page) > set_.lastPage[segment])
-        return nullptr;
-    return fetch(segment, page);
-}
-
 uint8_t *PageCache::fetch(uint16_t segment, uint32_t page) {
     if (segment > set_.segmentCount || set_.lastPage == nullptr) return nullptr;
     if (segment == set_.segmentCount) {

@@ -19,7 +19,15 @@ public:
     // further out yields nothing.
     uint8_t *fetch(uint16_t segment, uint32_t page);
     // Like fetch, but never creates a segment or a page.
-    uint8_t *fetchExisting(uint16_t segment, uint32_t page);
+    uint8_t *fetchExisting(uint16_t segment, uint32_t page) {
+        if (segment >= set_.segmentCount || static_cast<int>(page) > set_.lastPage[segment]) return nullptr;
+        // A resident page, as fetch gives it.
+        if (page < set_.pageSlots[segment] && set_.pages[segment][page] != nullptr) {
+            ctx_.lastFetchSegment = segment;
+            return set_.pages[segment][page];
+        }
+        return fetch(segment, page);
+    }
 
     // A page of segment s (not exclude) whose entry count is below 8 with the
     // smallest used length, or a new page when none; -1 when no page can be

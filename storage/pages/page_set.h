@@ -56,6 +56,8 @@ struct PageSet {
     uint16_t *pageSlots = nullptr;
     // The arena that owns the set: every page the cache adds comes from it.
     Arena *arena = nullptr;
+    // The set's number in the engine's body index (0: none yet).
+    uint32_t indexNumber = 0;
 
     bool hasFile() const { return file != kNoFile && file != kMemoryOnly; }
 };

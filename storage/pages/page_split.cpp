@@ -51,7 +51,8 @@ uint8_t *newSegmentRoot(OpContext &op, int k, uint16_t parent, const uint8_t *en
     PageCache &cache = op.trie.cache();
     uint8_t *root = cache.fetch(static_cast<uint16_t>(k), 0);
     if (root == nullptr) return nullptr;
-    uint8_t *h = cache.fetchExisting(0, 0);
+    // The header page is always resident.
+    uint8_t *h = cache.fetch(0, 0);
     std::memset(root, 0, kRootHead);
     // The head carries the header's marks, mode and kind.
     std::memcpy(root + kOffOne, h + kOffOne, kOffLastSegment - kOffOne);

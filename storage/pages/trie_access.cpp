@@ -478,6 +478,12 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         out.hasNode = false;
         NodeView n;
         bool equal = false;
+        if (const BodyIndex::Entry *ix = indexOf(body, kp)) {
+            // The siblings below the key, from the index.
+            const int i = ix->firstNotBelow(kp < keyLength ? key[kp] : 0);
+            before += ix->before[i];
+            pos = i < ix->count ? ix->pos[i] : end;
+        }
         while (pos < end) {
             // Siblings below the key are only stepped over.
             const int first = 0x80 + (body.page[pos] & 0x1F);
@@ -565,6 +571,15 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
     int pos = from > 0 ? from : body.begin();
     const int end = body.end();
     NodeView n;
+    if (from == 0 && skip > 0) {
+        if (const BodyIndex::Entry *ix = indexOf(body, pathLength)) {
+            // The nodes of skipped words, from the index.
+            const int i = ix->nodeOfWord(skip);
+            skip -= ix->before[i];
+            delivered += ix->before[i];
+            pos = i < ix->count ? ix->pos[i] : end;
+        }
+    }
     while (pos < end) {
         if (skip > 0) {
             // Nodes of skipped words are only stepped over.

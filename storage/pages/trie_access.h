@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "storage/pages/body_index.h"
 #include "storage/pages/node_format.h"
 #include "storage/pages/page_cache.h"
 #include "storage/pages/word_coding.h"
@@ -99,6 +100,13 @@ public:
     PageCache &cache() { return cache_; }
     bool valueLists() const { return valueLists_; }
 
+    // Walks look nodes up in index, as the set's number there, instead of
+    // stepping over siblings; only for a set whose pages never change.
+    void useIndex(BodyIndex *index, uint32_t setNumber) {
+        index_ = index;
+        indexSet_ = setNumber;
+    }
+
     // The root body of a segment.
     int rootBody(uint16_t segment, BodyLoc &out);
     // The body a link names.
@@ -150,8 +158,16 @@ private:
     // from: the position in body of the first node to visit (0: the first).
     int visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength, WordVisitor &visitor,
                   WordSet &scratch, uint32_t &delivered, int from = 0);
+    // The index entry of a body whose node codes follow depth codes of
+    // the path; only the bodies near the root are indexed (see BodyIndex).
+    const BodyIndex::Entry *indexOf(const BodyLoc &body, int depth) {
+        return index_ != nullptr && depth <= BodyIndex::kMaxDepth ? index_->find(indexSet_, body, valueLists_)
+                                                                  : nullptr;
+    }
     PageCache &cache_;
     bool valueLists_;
+    BodyIndex *index_ = nullptr;
+    uint32_t indexSet_ = 0;
 };
 
 // Encodes the words [from, to) of set, which share their codes before depth

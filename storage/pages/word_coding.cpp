@@ -115,11 +115,15 @@ int codeText(const char *text, TextMode mode, uint8_t *out, int maxCodes) {
     int cls = 1;
     for (; *p != 0; ++p) {
         const ByteCode bc = t.byByte[*p];
+        // Most characters are of the current class: one code.
+        if (bc.cls == cls) {
+            if (n + 1 > maxCodes) return -1;
+            out[n++] = bc.code;
+            continue;
+        }
         uint8_t seq[3];
         int len = 0;
-        if (bc.cls == cls) {
-            seq[len++] = bc.code;
-        } else if (bc.cls == kBlankClass) {
+        if (bc.cls == kBlankClass) {
             seq[len++] = kBlankCode;
         } else if (bc.cls != 0) {
             seq[len++] = static_cast<uint8_t>(kShiftBase + bc.cls);
