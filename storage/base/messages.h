@@ -94,6 +94,10 @@ inline const char *const kSetRemoveFailedCaption = "Ошибка при удал
 // Refusals of a start, and parts that could not be written.
 inline const char *const kSetCountBad = "Неверное число словарей набора: %d"_cp1251;
 inline const char *const kSetAlreadyOpen = "Набор словарей уже открыт"_cp1251;
+// An operation naming a dictionary outside the open set (caption: the
+// sets' exports as one).
+inline const char *const kSetIndexBad = "Неверный номер словаря набора: %d"_cp1251;
+inline const char *const kSetIndexCaption = "SLVCD"_cp1251;
 inline const char *const kSetNameBad = "Неверное имя набора словарей: %s"_cp1251;
 inline const char *const kSetPartNotWritten = "Не удалось записать часть набора словарей %s"_cp1251;
 inline const char *const kSetDamagedNotKept =

@@ -94,7 +94,8 @@ struct DictionarySet {
 
 // True while set is open on state.
 bool setIsOpen(const DictionarySet &set, const EngineState *state);
-// True when d is a set index of the open set.
+// True when d is a set index of the open set; an index outside an open
+// set is reported.
 bool validSetIndex(const DictionarySet &set, const EngineState *state, int32_t d);
 
 // Start: 0 both parts loaded; -2 open, but a part was damaged (its damaged

@@ -80,7 +80,10 @@ bool setIsOpen(const DictionarySet &set, const EngineState *state) {
 }
 
 bool validSetIndex(const DictionarySet &set, const EngineState *state, int32_t d) {
-    return setIsOpen(set, state) && d >= 0 && d < 2 * set.n;
+    if (!setIsOpen(set, state)) return false;
+    if (d >= 0 && d < 2 * set.n) return true;
+    ErrorBox(formatMessage(msg::kSetIndexBad, static_cast<int>(d)), msg::kSetIndexCaption);
+    return false;
 }
 
 std::string setPartPath(const EngineState &state, const char *name, SetPart part) {

@@ -394,7 +394,14 @@ TEST_F(DictionarySetTest, RefusedInputsGiveFailureValuesAndTouchNothing) {
     EXPECT_EQ(_StartSLVCD("SET", 2, 0), -1);
     EXPECT_EQ(messages.last().text, "Набор словарей уже открыт"_cp1251);
     EXPECT_EQ(_GetWordsInSLVCD(99), 0);
+    EXPECT_EQ(messages.count(), 1u);
     for (const int32_t bad : {-1, 100, 1000, INT32_MIN}) {
+        // Each operation naming a dictionary outside the set is reported.
+        messages.clear();
+        EXPECT_EQ(_GetWordsInSLVCD(bad), -1);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().text, "Неверный номер словаря набора: "_cp1251 + std::to_string(bad));
+        EXPECT_EQ(messages.last().caption, "SLVCD");
         EXPECT_EQ(_AddSLVCD(0, bad, word.data()), 0);
         EXPECT_EQ(_MinSLVCD(0, bad, word.data()), -1);
         EXPECT_EQ(_YesWordWCD(bad, word.data(), 0), -1);
