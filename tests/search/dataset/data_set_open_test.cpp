@@ -240,8 +240,10 @@ TEST_F(DataSetOpen, BadInputFailsAndLeavesNoSlotOpen) {
     auto built = build(sample(3));
     // No record file.
     std::filesystem::rename(dir.path() / "_fynt.nar", dir.path() / "keep.nar");
+    const auto withoutRecords = snapshot();
     EXPECT_EQ(_FYN02r(""), 0);
     expectNothingOpen();
+    EXPECT_EQ(snapshot(), withoutRecords);
     // Damaged heads: a negative count, too many segments, a table past the end.
     auto good = dir.readBytes("keep.nar");
     for (std::vector<unsigned char> head : {std::vector<unsigned char>{0xFF, 0xFF}, {0xF4, 0x01}, {0x10, 0x00}}) {
@@ -250,8 +252,10 @@ TEST_F(DataSetOpen, BadInputFailsAndLeavesNoSlotOpen) {
         damaged[1] = head[1];
         if (head[0] == 0x10) damaged.resize(20);
         dir.writeBytes("_fynt.nar", damaged);
+        const auto files = snapshot();
         EXPECT_EQ(_FYN02r(""), 0);
         expectNothingOpen();
+        EXPECT_EQ(snapshot(), files);  // a failed open changes no file
     }
     dir.writeBytes("_fynt.nar", good);
     ASSERT_EQ(_FYN02r(""), 1);
@@ -259,8 +263,10 @@ TEST_F(DataSetOpen, BadInputFailsAndLeavesNoSlotOpen) {
     // A mandatory dictionary missing.
     for (const char *stem : {"_fyny", "_fyns", "_fynk"}) {
         std::filesystem::rename(dir.path() / (std::string(stem) + ".ADM"), dir.path() / "keep.ADM");
+        const auto files = snapshot();
         EXPECT_EQ(_FYN02("", built.expectedCounts.data()), 0) << stem;
         expectNothingOpen();
+        EXPECT_EQ(snapshot(), files) << stem;
         std::filesystem::rename(dir.path() / "keep.ADM", dir.path() / (std::string(stem) + ".ADM"));
     }
     // Refused names.
