@@ -77,6 +77,7 @@ struct Located {
     bool hasNode = false;     // a node with the key's code is there
     NodeView node;
     uint16_t insertPos = 0;   // where a new node goes when there is none
+    uint32_t nodeBefore = 0;  // words of the trie before the node at insertPos
     int position = 0;         // index of the word in the node's word set
     uint8_t value = 0;        // kind 1: the value of the word found
     PathStep steps[kMaxCodes + 1];
@@ -91,6 +92,9 @@ public:
     // True when the visitor stops after its first word: the word is then
     // taken from its node in place, without decoding the node's others.
     virtual bool onlyFirst() const { return false; }
+    // At most how many more words the visitor takes: a node holding more
+    // than that is read in place, decoding only the words handed out.
+    virtual uint32_t wanted() const { return UINT32_MAX; }
 };
 
 class Trie {
@@ -132,6 +136,14 @@ public:
     // does; kFound, or kDamaged (also when the node has no such word).
     int selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
                    int &length, uint8_t &value);
+
+    // Visits the words of a leaf or inline node from its word `from` (from
+    // 0) on, written after path[0, pathLength), in place: the whole node is
+    // read and checked first as nodeWords checks it, then only the words
+    // handed out are unpacked. delivered counts the words visited. Returns
+    // 1 when all were visited, 0 when the visitor stopped, kDamaged.
+    int visitNode(const BodyLoc &body, const NodeView &node, int from, const uint8_t *path, int pathLength,
+                  WordVisitor &visitor, uint32_t &delivered);
 
     // The walk of every word operation, from the root of the segment. The
     // words of the leaf or inline node where the key ends are searched in
