@@ -205,7 +205,11 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
 // damaged node gives kDamaged whatever the key; the codes of a label are
 // unpacked and checked only where the key is compared with them.
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                     int &lcp, bool &found) {
+                     int &lcp, bool &found, NodePlace *place) {
+    if (place != nullptr) {
+        place->sound = false;
+        place->top = -1;
+    }
     index = 0;
     lcp = 0;
     found = false;
@@ -255,6 +259,7 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
     }
     if (node.kind == kKindLeaf) {
         if (!decided) decide(lcp);
+        if (place != nullptr) place->sound = true;
         return kFound;
     }
 
@@ -263,10 +268,16 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
         bool compare;    // the path equals the key's codes before depth
         bool below;      // every word of the level lies below the key
         int previous;    // first code of the previous sibling
+        int real;        // depth with the codes of the labels not unpacked
+        int head;        // node byte of the level's current node
     };
     Level levels[kMaxCodes + 2];
     int top = 0;
-    levels[0] = Level{cc, compareFirst, belowFirst, -1};
+    levels[0] = Level{cc, compareFirst, belowFirst, -1, cc, 0};
+    // Whether the node also passes the checks of nodeWords that a search
+    // leaves out (the labels off the key's path, the depth they give).
+    bool sound = true;
+    bool placed = false;
     const uint8_t *page = body.page;
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
@@ -285,7 +296,9 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
         // Labels are unpacked only where the key is compared; elsewhere
         // their size is enough to step on.
         const bool compared = !decided && L.compare;
+        L.head = pos;
         int count = 1;
+        int realCount = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
@@ -295,10 +308,16 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
                 const int n = unpackLabel(page + p, ls, here + 1);
                 if (n < 0) return kDamaged;
                 count += n;
+                realCount = count;
+            } else if (place != nullptr) {
+                const int n = labelCodeCount(page + p, ls);
+                if (n < 0) sound = false;
+                realCount += std::max(n, 0);
             }
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
+        if (L.real + realCount > kMaxCodes) sound = false;
         pos = p;
         const uint8_t kind = b & 0x60;
         const bool word = kind != kKindLeaf;
@@ -341,15 +360,24 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
                 decide(lcp);
             }
         }
+        if (place != nullptr && decided && word && !placed && words - 1 == index) {
+            // The word at index: the first word from where the answer was decided.
+            placed = true;
+            place->top = top;
+            place->after = static_cast<uint16_t>(pos);
+            for (int i = 0; i <= top; ++i) place->heads[i] = static_cast<uint16_t>(levels[i].head);
+        }
         if (children) {
             if (top + 1 >= kMaxCodes + 2) return kDamaged;
-            levels[++top] = Level{L.depth + count, childCompare, childBelow, -1};
+            levels[top + 1] = Level{L.depth + count, childCompare, childBelow, -1, L.real + realCount, 0};
+            ++top;
         } else if (kind == kKindExternal) {
             --top;  // the level ends after this word
         }
     }
     if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask)) return kDamaged;
     if (!decided) decide(lcp);
+    if (place != nullptr) place->sound = sound;
     return kFound;
 }
 
@@ -482,7 +510,7 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
 }
 
 int Trie::visitNode(const BodyLoc &body, const NodeView &node, int from, const uint8_t *path, int pathLength,
-                    WordVisitor &visitor, uint32_t &delivered) {
+                    WordVisitor &visitor, uint32_t &delivered, const NodePlace *place) {
     const uint8_t *page = body.page;
     // The path, and room for the node's words (checked to be at most
     // kMaxCodes codes from the node on) behind it.
@@ -492,7 +520,19 @@ int Trie::visitNode(const BodyLoc &body, const NodeView &node, int from, const u
     if (cc < 0) return kDamaged;
     const int own = node.kind == kKindLeaf || node.endsWord() ? 1 : 0;
     InlineWordAt at;
-    if (node.kind == kKindInline && !walkInlineNodes(page, node, cc, own, from, true, at)) return kDamaged;
+    if (place != nullptr && place->sound) {
+        // The search checked the node whole and noted the heads down to the word.
+        at.top = place->top;
+        at.after = place->after;
+        int depth = cc;
+        for (int i = 0; i <= at.top; ++i) {
+            at.levels[i] = InlineLevel{depth, -1, place->heads[i]};
+            depth += headCodeCount(page, place->heads[i]);
+        }
+        if (from >= own && at.top < 0) return kDamaged;  // no word at from: not the search's place
+    } else if (node.kind == kKindInline && !walkInlineNodes(page, node, cc, own, from, true, at)) {
+        return kDamaged;
+    }
     int index = from;
     auto emit = [&](int length) {
         if (pathLength + length > kMaxCodes) return kDamaged;
@@ -585,13 +625,15 @@ int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &f
     return i;
 }
 
-int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode) {
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode,
+                 bool notePlace) {
     out.result = kAbsent;
     out.before = 0;
     out.stepCount = 0;
     out.hasNode = false;
     out.position = 0;
     out.value = 0;
+    out.place.sound = false;
     BodyLoc body;
     int r = rootBody(segment, body);
     if (r != kFound) return r;
@@ -646,7 +688,8 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
             bool found = false;
             int lcp = 0;
             int i = 0;
-            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) return kDamaged;
+            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found, notePlace ? &out.place : nullptr) != kFound)
+                return kDamaged;
             out.before = before + static_cast<uint32_t>(i);
             out.matched = static_cast<uint16_t>(kp + lcp);
             out.position = i;
@@ -811,7 +854,17 @@ int Trie::visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key
     // checked by the locate as the walk down steps over them.
     skip = at.before - at.nodeBefore;
     uint32_t delivered = at.nodeBefore - innerBefore;
-    int r = visitBody(at.body, skip, path, at.keyPos, visitor, scratch, delivered, at.insertPos);
+    int from = at.insertPos;
+    if (at.hasNode && !at.node.isLink() && at.place.sound && skip < at.node.words() && !visitor.onlyFirst()) {
+        // The node the locate searched, from the word it found on.
+        const int r = visitNode(at.body, at.node, static_cast<int>(skip), path, at.keyPos, visitor, delivered,
+                                &at.place);
+        if (r != 1) return r;
+        delivered += skip;
+        skip = 0;
+        from = at.node.pos + at.node.size;
+    }
+    int r = visitBody(at.body, skip, path, at.keyPos, visitor, scratch, delivered, from);
     for (int s = at.stepCount - 1; s >= 0 && r == 1; --s) {
         const PathStep &step = at.steps[s];
         NodeView link;
