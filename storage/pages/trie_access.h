@@ -177,9 +177,10 @@ public:
     // Visits the words of the segment from the place a locate of key left
     // in at (the word numbered at.before + 1 on), as visitWords from the
     // segment's root skipping at.before words does, with the same checks and
-    // results, but from the located body up instead of walking down from the
-    // root again. When that walk would not take the located path (damaged
-    // counts), it walks from the root.
+    // results, but from the located node up instead of walking down from the
+    // root again (a node the locate searched with notePlace is not read
+    // again up to its word). When that walk would not take the located path
+    // (damaged counts), it walks from the root.
     int visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key, WordVisitor &visitor,
                        WordSet &scratch);
 
