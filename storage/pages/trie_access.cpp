@@ -204,9 +204,13 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
 // as nodeWords checks it (sibling order, sizes, depth, the word count), so a
 // damaged node gives kDamaged whatever the key; the codes of a label are
 // unpacked and checked only where the key is compared with them.
-int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                     int &lcp, bool &found, NodePlace *place) {
-    if (place != nullptr) {
+namespace {
+
+// kNote: note the place (the walk of a find that only counts does none of it).
+template <bool kNote>
+int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index, int &lcp,
+                 bool &found, NodePlace *place) {
+    if constexpr (kNote) {
         place->sound = false;
         place->top = -1;
     }
@@ -259,7 +263,7 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
     }
     if (node.kind == kKindLeaf) {
         if (!decided) decide(lcp);
-        if (place != nullptr) place->sound = true;
+        if constexpr (kNote) place->sound = true;
         return kFound;
     }
 
@@ -276,8 +280,8 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
     levels[0] = Level{cc, compareFirst, belowFirst, -1, cc, 0};
     // Whether the node also passes the checks of nodeWords that a search
     // leaves out (the labels off the key's path, the depth they give).
-    bool sound = true;
-    bool placed = false;
+    [[maybe_unused]] bool sound = true;
+    [[maybe_unused]] bool placed = false;
     const uint8_t *page = body.page;
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
@@ -296,7 +300,7 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
         // Labels are unpacked only where the key is compared; elsewhere
         // their size is enough to step on.
         const bool compared = !decided && L.compare;
-        L.head = pos;
+        if constexpr (kNote) L.head = pos;
         int count = 1;
         int realCount = 1;
         int p = pos + 1;
@@ -309,7 +313,7 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
                 if (n < 0) return kDamaged;
                 count += n;
                 realCount = count;
-            } else if (place != nullptr) {
+            } else if constexpr (kNote) {
                 const int n = labelCodeCount(page + p, ls);
                 if (n < 0) sound = false;
                 realCount += std::max(n, 0);
@@ -317,7 +321,8 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
-        if (L.real + realCount > kMaxCodes) sound = false;
+        if constexpr (kNote)
+            if (L.real + realCount > kMaxCodes) sound = false;
         pos = p;
         const uint8_t kind = b & 0x60;
         const bool word = kind != kKindLeaf;
@@ -360,7 +365,7 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
                 decide(lcp);
             }
         }
-        if (place != nullptr && decided && word && !placed && words - 1 == index) {
+        if (kNote && decided && word && !placed && words - 1 == index) {
             // The word at index: the first word from where the answer was decided.
             placed = true;
             place->top = top;
@@ -377,8 +382,16 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
     }
     if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask)) return kDamaged;
     if (!decided) decide(lcp);
-    if (place != nullptr) place->sound = sound;
+    if constexpr (kNote) place->sound = sound;
     return kFound;
+}
+
+}  // namespace
+
+int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                     int &lcp, bool &found, NodePlace *place) {
+    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
+                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
 }
 
 namespace {
