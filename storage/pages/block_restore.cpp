@@ -36,6 +36,7 @@ public:
         block_[3 + fill_] = 0;
     }
     uint32_t number() const { return number_; }
+    uint32_t wanted() const override { return last_ - number_; }
 
 private:
     uint8_t *block_;

@@ -24,8 +24,9 @@ struct OpContext {
     uint32_t wordCount() { return get32(root() + kOffWordCount); }
 };
 
-// Look-ups (results as the dispatcher returns them).
-int opFind(OpContext &op, uint8_t &value);
+// Look-ups (results as the dispatcher returns them). notePlace: a block
+// restore from the find's place follows.
+int opFind(OpContext &op, uint8_t &value, bool notePlace = false);
 int opRange(OpContext &op, uint32_t &first, uint32_t &last, uint16_t &matched);
 // Word number n into codes (room kCodedRoom); 0 when there is none.
 int wordByNumber(OpContext &op, uint32_t n, uint8_t *codes, int &length, uint8_t &value);

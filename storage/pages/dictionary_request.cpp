@@ -137,7 +137,7 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
         case kOpFind:
         case kOpFindToo:
         case kOpFindValue:
-            r = opFind(oc, value);
+            r = opFind(oc, value, keyBlock != nullptr && op == kOpFind);
             res.number = res.workingNumber;
             if (op == kOpFindValue) res.secondNumber = value;
             if (keyBlock != nullptr && op == kOpFind && (r == kFound || r == kAbsent)) {

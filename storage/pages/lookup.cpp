@@ -10,9 +10,9 @@ int outputText(const uint8_t *codes, int length, TextMode mode, char *out) {
     return decodeText(codes, length, mode, out);
 }
 
-int opFind(OpContext &op, uint8_t &value) {
+int opFind(OpContext &op, uint8_t &value, bool notePlace) {
     DictionaryEngine &e = op.engine;
-    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located);
+    const int r = op.trie.locate(op.segment, op.key, op.keyLength, e.located, true, notePlace);
     if (r < 0) return kDamaged;
     e.result.workingNumber = e.located.before + 1;
     e.result.matchedLength = e.located.matched;

@@ -204,8 +204,16 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
 // as nodeWords checks it (sibling order, sizes, depth, the word count), so a
 // damaged node gives kDamaged whatever the key; the codes of a label are
 // unpacked and checked only where the key is compared with them.
-int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                     int &lcp, bool &found) {
+namespace {
+
+// kNote: note the place (the walk of a find that only counts does none of it).
+template <bool kNote>
+int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index, int &lcp,
+                 bool &found, NodePlace *place) {
+    if constexpr (kNote) {
+        place->sound = false;
+        place->top = -1;
+    }
     index = 0;
     lcp = 0;
     found = false;
@@ -255,6 +263,7 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
     }
     if (node.kind == kKindLeaf) {
         if (!decided) decide(lcp);
+        if constexpr (kNote) place->sound = true;
         return kFound;
     }
 
@@ -263,10 +272,16 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
         bool compare;    // the path equals the key's codes before depth
         bool below;      // every word of the level lies below the key
         int previous;    // first code of the previous sibling
+        int real;        // depth with the codes of the labels not unpacked
+        int head;        // node byte of the level's current node
     };
     Level levels[kMaxCodes + 2];
     int top = 0;
-    levels[0] = Level{cc, compareFirst, belowFirst, -1};
+    levels[0] = Level{cc, compareFirst, belowFirst, -1, cc, 0};
+    // Whether the node also passes the checks of nodeWords that a search
+    // leaves out (the labels off the key's path, the depth they give).
+    [[maybe_unused]] bool sound = true;
+    [[maybe_unused]] bool placed = false;
     const uint8_t *page = body.page;
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
@@ -285,7 +300,9 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
         // Labels are unpacked only where the key is compared; elsewhere
         // their size is enough to step on.
         const bool compared = !decided && L.compare;
+        if constexpr (kNote) L.head = pos;
         int count = 1;
+        int realCount = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
@@ -295,10 +312,17 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
                 const int n = unpackLabel(page + p, ls, here + 1);
                 if (n < 0) return kDamaged;
                 count += n;
+                realCount = count;
+            } else if constexpr (kNote) {
+                const int n = labelCodeCount(page + p, ls);
+                if (n < 0) sound = false;
+                realCount += std::max(n, 0);
             }
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
+        if constexpr (kNote)
+            if (L.real + realCount > kMaxCodes) sound = false;
         pos = p;
         const uint8_t kind = b & 0x60;
         const bool word = kind != kKindLeaf;
@@ -341,49 +365,70 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
                 decide(lcp);
             }
         }
+        if (kNote && decided && word && !placed && words - 1 == index) {
+            // The word at index: the first word from where the answer was decided.
+            placed = true;
+            place->top = top;
+            place->after = static_cast<uint16_t>(pos);
+            for (int i = 0; i <= top; ++i) place->heads[i] = static_cast<uint16_t>(levels[i].head);
+        }
         if (children) {
             if (top + 1 >= kMaxCodes + 2) return kDamaged;
-            levels[++top] = Level{L.depth + count, childCompare, childBelow, -1};
+            levels[top + 1] = Level{L.depth + count, childCompare, childBelow, -1, L.real + realCount, 0};
+            ++top;
         } else if (kind == kKindExternal) {
             --top;  // the level ends after this word
         }
     }
     if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask)) return kDamaged;
     if (!decided) decide(lcp);
+    if constexpr (kNote) place->sound = sound;
     return kFound;
 }
 
-int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
-                     int &length, uint8_t &value) {
-    uint8_t codes[kMaxNodeCodes + 3];
-    const int cc = nodeCodes(body.page, node, codes);
-    if (cc < 0 || pathLength + cc > kMaxCodes) return kDamaged;
-    std::memcpy(path + pathLength, codes, static_cast<std::size_t>(cc));
-    length = -1;
-    value = 0;
-    int words = 0;
-    auto take = [&](int end) {
-        if (words == index) length = end;
-        ++words;
-    };
-    if (node.kind == kKindLeaf || node.endsWord()) take(pathLength + cc);
-    if (node.kind == kKindLeaf) return length < 0 ? kDamaged : kFound;
-    if (length >= 0) {
-        if (valueLists_) value = body.page[node.valuesPos];
-        return kFound;
-    }
+}  // namespace
 
-    // The labels of the nodes passed are checked and counted; the word's
-    // path is unpacked from the heads of its levels once it is found.
-    struct Level {
-        int depth;     // codes of the path before this level's nodes
-        int previous;  // first code of the previous sibling
-        int head;      // node byte of the level's current node
-    };
-    Level levels[kMaxCodes + 2];
+int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                     int &lcp, bool &found, NodePlace *place) {
+    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
+                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
+}
+
+namespace {
+
+// One level of an in-place walk over the inline nodes of a node.
+struct InlineLevel {
+    int depth;     // codes of the path before this level's nodes
+    int previous;  // first code of the previous sibling
+    int head;      // node byte of the level's current node
+};
+
+// Where an in-place walk over the inline nodes of a node met a word: the
+// heads of the levels down to it, and the position after its head.
+struct InlineWordAt {
+    InlineLevel levels[kMaxCodes + 2];
+    int top = -1;  // levels[0, top] lead to the word; -1: not met
+    int after = 0;
+};
+
+// Walks the inline nodes of node (its codes being depth codes of the path,
+// words of its own counted as ownWords) in preorder, with the checks of
+// readInlineLevel (sibling order, labels checked and counted, depth), up to
+// the word index (from 0, the node's own words first), whose heads it notes
+// in at. With whole the walk goes on to the node's end and checks its word
+// count as nodeWords does. False when damaged; at.top stays -1 when the
+// word is not met (or is the node's own).
+bool walkInlineNodes(const uint8_t *page, const NodeView &node, int depth, int ownWords, int index, bool whole,
+                     InlineWordAt &at) {
+    int words = ownWords;
+    bool met = index < ownWords;
+    if (met && !whole) return true;
+    InlineLevel copy[kMaxCodes + 2];
+    // Once the word is met, at keeps the levels down to it (none for the
+    // node's own word) and the walk goes on in a copy.
+    InlineLevel *levels = met ? copy : at.levels;
     int top = 0;
-    levels[0] = Level{pathLength + cc, -1, 0};
-    const uint8_t *page = body.page;
+    levels[0] = InlineLevel{depth, -1, 0};
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
     while (pos < end && top >= 0) {
@@ -393,45 +438,180 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
             --top;
             continue;
         }
-        Level &L = levels[top];
+        InlineLevel &L = levels[top];
         const int first = 0x80 + (b & 0x1F);
-        if (first <= L.previous) return kDamaged;
+        if (first <= L.previous) return false;
         L.previous = first;
         L.head = pos;
         int count = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
-            if (p >= end) return kDamaged;
+            if (p >= end) return false;
             const int ls = labelSize(page[p]);
-            if (ls < 1 || p + ls > end) return kDamaged;
+            if (ls < 1 || p + ls > end) return false;
             const int n = labelCodeCount(page + p, ls);
-            if (n < 0) return kDamaged;
+            if (n < 0) return false;
             count += n;
             p += ls;
         }
-        if (L.depth + count > kMaxCodes) return kDamaged;
+        if (L.depth + count > kMaxCodes) return false;
         pos = p;
         const uint8_t kind = b & 0x60;
-        if (kind != kKindLeaf) take(L.depth + count);
-        // The nodes after the word are not read: a read by number stops here.
-        if (length >= 0) break;
+        if (kind != kKindLeaf) {
+            if (!met && words == index) {
+                met = true;
+                at.top = top;
+                at.after = pos;
+                // The nodes after the word are not read: a read by number stops here.
+                if (!whole) return true;
+                std::memcpy(copy, levels, sizeof(InlineLevel) * static_cast<std::size_t>(top + 1));
+                levels = copy;
+            }
+            if (++words > WordSet::kCapacity && whole) return false;
+        }
         if (kind == kKindLeaf || kind == kKindInline) {
-            if (top + 1 >= kMaxCodes + 2) return kDamaged;
-            levels[top + 1] = Level{L.depth + count, -1, 0};
+            if (top + 1 >= kMaxCodes + 2) return false;
+            levels[top + 1] = InlineLevel{L.depth + count, -1, 0};
             ++top;
         } else if (kind == kKindExternal) {
             --top;  // the level ends after this word
         }
     }
-    if (length < 0) return kDamaged;
+    if (whole && words != (node.countByte & kInlineCountMask)) return false;
+    return met;
+}
+
+// The codes of the inline node whose head (checked) is at pos.
+int headCodeCount(const uint8_t *page, int pos) {
+    return page[pos] & kHasLabel ? 1 + labelCodeCount(page + pos + 1, labelSize(page[pos + 1])) : 1;
+}
+
+// Writes the codes of the heads levels[0, top] of an in-place walk into
+// path (whose room holds them: the walk checked their depth and labels).
+void unpackHeads(const uint8_t *page, const InlineLevel *levels, int top, uint8_t *path) {
     for (int i = 0; i <= top; ++i) {
         const int h = levels[i].head;
         path[levels[i].depth] = static_cast<uint8_t>(0x80 + (page[h] & 0x1F));
-        // The label was checked above, and the path's room holds it.
         if (page[h] & kHasLabel) unpackLabel(page + h + 1, labelSize(page[h + 1]), path + levels[i].depth + 1);
     }
-    if (valueLists_) value = page[node.valuesPos + index];
+}
+
+}  // namespace
+
+int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
+                     int &length, uint8_t &value) {
+    uint8_t codes[kMaxNodeCodes + 3];
+    const int cc = nodeCodes(body.page, node, codes);
+    if (cc < 0 || pathLength + cc > kMaxCodes) return kDamaged;
+    std::memcpy(path + pathLength, codes, static_cast<std::size_t>(cc));
+    value = 0;
+    const int own = node.kind == kKindLeaf || node.endsWord() ? 1 : 0;
+    if (index < own) {
+        length = pathLength + cc;
+        if (valueLists_ && node.kind == kKindInline) value = body.page[node.valuesPos];
+        return kFound;
+    }
+    if (node.kind == kKindLeaf) return kDamaged;
+    // The labels of the nodes passed are checked and counted; the word's
+    // path is unpacked from the heads of its levels once it is found.
+    InlineWordAt at;
+    if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) return kDamaged;
+    length = at.levels[at.top].depth + headCodeCount(body.page, at.levels[at.top].head);
+    unpackHeads(body.page, at.levels, at.top, path);
+    if (valueLists_) value = body.page[node.valuesPos + index];
     return kFound;
+}
+
+int Trie::visitNode(const BodyLoc &body, const NodeView &node, int from, const uint8_t *path, int pathLength,
+                    WordVisitor &visitor, uint32_t &delivered, const NodePlace *place) {
+    const uint8_t *page = body.page;
+    // The path, and room for the node's words (checked to be at most
+    // kMaxCodes codes from the node on) behind it.
+    uint8_t word[kCodedRoom + kMaxCodes + kMaxNodeCodes + 3];
+    std::memcpy(word, path, static_cast<std::size_t>(pathLength));
+    const int cc = nodeCodes(page, node, word + pathLength);
+    if (cc < 0) return kDamaged;
+    const int own = node.kind == kKindLeaf || node.endsWord() ? 1 : 0;
+    InlineWordAt at;
+    if (place != nullptr && place->sound) {
+        // The search checked the node whole and noted the heads down to the word.
+        at.top = place->top;
+        at.after = place->after;
+        int depth = cc;
+        for (int i = 0; i <= at.top; ++i) {
+            at.levels[i] = InlineLevel{depth, -1, place->heads[i]};
+            depth += headCodeCount(page, place->heads[i]);
+        }
+        if (from >= own && at.top < 0) return kDamaged;  // no word at from: not the search's place
+    } else if (node.kind == kKindInline && !walkInlineNodes(page, node, cc, own, from, true, at)) {
+        return kDamaged;
+    }
+    int index = from;
+    auto emit = [&](int length) {
+        if (pathLength + length > kMaxCodes) return kDamaged;
+        ++delivered;
+        const uint8_t value = valueLists_ && node.kind == kKindInline ? page[node.valuesPos + index] : 0;
+        ++index;
+        return visitor.visit(word, pathLength + length, value) ? 1 : 0;
+    };
+    if (from < own) {
+        const int r = emit(cc);
+        if (r != 1 || node.kind == kKindLeaf) return r;
+    }
+    // The rest of the node's words in preorder, from the word the check met
+    // (or the first level); the node was checked whole above.
+    InlineLevel levels[kMaxCodes + 2];
+    int top = 0;
+    int pos = node.inlineNodesPos();
+    levels[0] = InlineLevel{cc, -1, 0};
+    uint8_t *codes = word + pathLength;
+    if (at.top >= 0) {
+        top = at.top;
+        std::memcpy(levels, at.levels, sizeof(InlineLevel) * static_cast<std::size_t>(top + 1));
+        unpackHeads(page, levels, top, codes);
+        pos = at.after;
+        const InlineLevel &L = levels[top];
+        const int here = L.depth + headCodeCount(page, L.head);
+        const int r = emit(here);
+        if (r != 1) return r;
+        const uint8_t kind = page[L.head] & 0x60;
+        if (kind == kKindInline)
+            levels[++top] = InlineLevel{here, -1, 0};
+        else if (kind == kKindExternal)
+            --top;  // the level ends after this word
+    }
+    const int end = node.inlineEnd();
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        InlineLevel &L = levels[top];
+        L.head = pos;
+        codes[L.depth] = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        int count = 1;
+        int p = pos + 1;
+        if (b & kHasLabel) {
+            const int ls = labelSize(page[p]);
+            count += unpackLabel(page + p, ls, codes + L.depth + 1);
+            p += ls;
+        }
+        pos = p;
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf) {
+            const int r = emit(L.depth + count);
+            if (r != 1) return r;
+        }
+        if (kind == kKindLeaf || kind == kKindInline) {
+            levels[top + 1] = InlineLevel{L.depth + count, -1, 0};
+            ++top;
+        } else if (kind == kKindExternal) {
+            --top;
+        }
+    }
+    return 1;
 }
 
 int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &found, int &lcp) {
@@ -458,13 +638,15 @@ int searchWordSet(const WordSet &set, const uint8_t *key, int keyLength, bool &f
     return i;
 }
 
-int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode) {
+int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode,
+                 bool notePlace) {
     out.result = kAbsent;
     out.before = 0;
     out.stepCount = 0;
     out.hasNode = false;
     out.position = 0;
     out.value = 0;
+    out.place.sound = false;
     BodyLoc body;
     int r = rootBody(segment, body);
     if (r != kFound) return r;
@@ -502,6 +684,7 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
             break;
         }
         out.insertPos = static_cast<uint16_t>(pos);
+        out.nodeBefore = before;
         if (!equal) {
             out.matched = static_cast<uint16_t>(kp);
             out.before = before;
@@ -518,7 +701,8 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
             bool found = false;
             int lcp = 0;
             int i = 0;
-            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found) != kFound) return kDamaged;
+            if (searchNode(body, n, key + kp, keyLength - kp, i, lcp, found, notePlace ? &out.place : nullptr) != kFound)
+                return kDamaged;
             out.before = before + static_cast<uint32_t>(i);
             out.matched = static_cast<uint16_t>(kp + lcp);
             out.position = i;
@@ -631,6 +815,11 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
             ++delivered;
             visitor.visit(path, length, value);
             return 0;
+        } else if (skip > 0 || visitor.wanted() < w) {
+            const int r = visitNode(body, n, static_cast<int>(skip), path, pathLength, visitor, delivered);
+            if (r != 1) return r;
+            delivered += skip;
+            skip = 0;
         } else {
             if (nodeWords(body, n, scratch) != kFound) return kDamaged;
             for (int i = static_cast<int>(skip); i < scratch.count; ++i) {
@@ -673,9 +862,22 @@ int Trie::visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key
     }
     std::memcpy(path, key, static_cast<std::size_t>(at.keyPos));
     const uint32_t innerBefore = at.stepCount > 0 ? at.steps[at.stepCount - 1].childBefore : 0;
-    skip = at.before - innerBefore;
-    uint32_t delivered = 0;
-    int r = visitBody(at.body, skip, path, at.keyPos, visitor, scratch, delivered);
+    // The located body from the node the locate stopped at: the nodes
+    // before it hold nodeBefore - innerBefore words, stepped over and
+    // checked by the locate as the walk down steps over them.
+    skip = at.before - at.nodeBefore;
+    uint32_t delivered = at.nodeBefore - innerBefore;
+    int from = at.insertPos;
+    if (at.hasNode && !at.node.isLink() && at.place.sound && skip < at.node.words() && !visitor.onlyFirst()) {
+        // The node the locate searched, from the word it found on.
+        const int r = visitNode(at.body, at.node, static_cast<int>(skip), path, at.keyPos, visitor, delivered,
+                                &at.place);
+        if (r != 1) return r;
+        delivered += skip;
+        skip = 0;
+        from = at.node.pos + at.node.size;
+    }
+    int r = visitBody(at.body, skip, path, at.keyPos, visitor, scratch, delivered, from);
     for (int s = at.stepCount - 1; s >= 0 && r == 1; --s) {
         const PathStep &step = at.steps[s];
         NodeView link;

@@ -59,6 +59,16 @@ struct WordSet {
     int count = 0;
 };
 
+// What a search in place left of a leaf or inline node, for a read from
+// the word it found on: whether the node passed every check of nodeWords,
+// and the heads of the inline levels down to the word at the search's index.
+struct NodePlace {
+    bool sound = false;
+    int top = -1;  // heads[0, top]; -1: not met (or the node's own word)
+    uint16_t after = 0;  // position after the word's head
+    uint16_t heads[kMaxCodes + 2];
+};
+
 // One link followed by a walk.
 struct PathStep {
     BodyLoc body;       // the body holding the link
@@ -77,8 +87,10 @@ struct Located {
     bool hasNode = false;     // a node with the key's code is there
     NodeView node;
     uint16_t insertPos = 0;   // where a new node goes when there is none
+    uint32_t nodeBefore = 0;  // words of the trie before the node at insertPos
     int position = 0;         // index of the word in the node's word set
     uint8_t value = 0;        // kind 1: the value of the word found
+    NodePlace place;          // the search's in the node, when it was searched
     PathStep steps[kMaxCodes + 1];
     int stepCount = 0;
 };
@@ -91,6 +103,9 @@ public:
     // True when the visitor stops after its first word: the word is then
     // taken from its node in place, without decoding the node's others.
     virtual bool onlyFirst() const { return false; }
+    // At most how many more words the visitor takes: a node holding more
+    // than that is read in place, decoding only the words handed out.
+    virtual uint32_t wanted() const { return UINT32_MAX; }
 };
 
 class Trie {
@@ -123,8 +138,9 @@ public:
     // node's first code) in place, with the answers of searchWordSet over
     // the node's words: index, found and lcp. Reads and checks the whole
     // node as nodeWords does; kFound, or kDamaged.
+    // place (when given) receives what a read from the word at index needs.
     int searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                   int &lcp, bool &found);
+                   int &lcp, bool &found, NodePlace *place = nullptr);
 
     // Word index (from 0) of a leaf or inline node, written after path[0,
     // pathLength) (room kCodedRoom); length: the whole path's. Reads the
@@ -133,11 +149,24 @@ public:
     int selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
                    int &length, uint8_t &value);
 
+    // Visits the words of a leaf or inline node from its word `from` (from
+    // 0) on, written after path[0, pathLength), in place: the whole node is
+    // read and checked first as nodeWords checks it, then only the words
+    // handed out are unpacked. delivered counts the words visited. Returns
+    // 1 when all were visited, 0 when the visitor stopped, kDamaged.
+    // With a sound place of a search that gave from as its index, the node
+    // is not read again up to that word.
+    int visitNode(const BodyLoc &body, const NodeView &node, int from, const uint8_t *path, int pathLength,
+                  WordVisitor &visitor, uint32_t &delivered, const NodePlace *place = nullptr);
+
     // The walk of every word operation, from the root of the segment. The
     // words of the leaf or inline node where the key ends are searched in
     // place; without searchInNode the walk stops at that node (hasNode, a
     // node that is no link, result kAbsent), which the caller searches.
-    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode = true);
+    // notePlace: the search in the node notes its place (Located::place)
+    // for a read from the word found on.
+    int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode = true,
+               bool notePlace = false);
 
     // Visits the words of a body in order, skipping the first `skip`.
     // path holds pathLength codes of the body's node (room kCodedRoom).
@@ -148,9 +177,10 @@ public:
     // Visits the words of the segment from the place a locate of key left
     // in at (the word numbered at.before + 1 on), as visitWords from the
     // segment's root skipping at.before words does, with the same checks and
-    // results, but from the located body up instead of walking down from the
-    // root again. When that walk would not take the located path (damaged
-    // counts), it walks from the root.
+    // results, but from the located node up instead of walking down from the
+    // root again (a node the locate searched with notePlace is not read
+    // again up to its word). When that walk would not take the located path
+    // (damaged counts), it walks from the root.
     int visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key, WordVisitor &visitor,
                        WordSet &scratch);
 

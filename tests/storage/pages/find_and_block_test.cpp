@@ -187,6 +187,38 @@ TEST_P(FindAndBlock, AgreesWithTheFindAndTheBlockRestore) {
     for (int i = 0; i < 20 && !HasFatalFailure(); ++i) compareDamaged();
 }
 
+// Every byte of the root page of a dictionary of a few inline subtrees
+// (long labels, words ending inside each other) changed to values that
+// break labels, kinds, order and lengths, with every word as the key: the
+// restore from the find's place refuses the damage that the restore from
+// the root refuses, also where the find passed it (labels off the key's
+// path are not unpacked by the find).
+TEST_P(FindAndBlock, AgreesOnEveryDamagedByteOfTheRootPage) {
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        const int length = 1 + pick(14);
+        for (int j = 0; j < length; ++j) text += alphabet[rng() % 4];
+        if (d.run(kOpAdd, prefixByte() + text).code == 1) words.insert(text);
+    }
+    const std::vector<uint8_t> block = d.block();
+    std::vector<std::string> keys(words.begin(), words.end());
+    keys.push_back(alphabet[0]);
+    keys.push_back(alphabet[3] + alphabet[3] + alphabet[3]);
+    const int used = usedLength(d.page(0, 0));
+    for (int at = 2; at < used; ++at) {
+        for (const int value : {0x00, 0x1F, 0x20, 0x7F, 0x80, 0x9F, 0xC1, 0xFF}) {
+            MemoryDictionary copy;
+            ASSERT_EQ(copy.load(block), 1);
+            copy.page(0, 0)[at] = static_cast<uint8_t>(value);
+            copy.isolatePages();
+            for (const std::string &key : keys) {
+                compare(copy, key, kCapacities[0], kLimits[static_cast<std::size_t>(at + value) % std::size(kLimits)]);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dictionaries, FindAndBlock,
                          ::testing::Values(Case{TextMode::Cp866, 11, false}, Case{TextMode::Cp1251, 12, false},
                                            Case{TextMode::Cp866, 13, true}));
