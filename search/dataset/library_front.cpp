@@ -73,6 +73,11 @@ bool valueHasUnits(const DataSetState &state, char kind, std::string_view value,
     return false;
 }
 
+int32_t productFieldStart(const DataSetState &state, std::string_view tag) {
+    WordRange fieldTerms = state.dictionaries.index.range("0" + std::string(tag) + " ");
+    return fieldTerms.empty() ? 0 : fieldTerms.first;
+}
+
 bool reportUnits(DataSetState &state, UnitRoutine unit, char kind, std::string_view value, std::string_view tag) {
     const Dict &index = state.dictionaries.index;
     auto key = makeSortKey("0" + std::string(tag) + " " + std::string(value));
@@ -84,11 +89,7 @@ bool reportUnits(DataSetState &state, UnitRoutine unit, char kind, std::string_v
     if (!first.empty()) {
         // Unit links count from the first term of their field; before any
         // selection has noted that start, it is taken from the tag's terms.
-        int32_t base = state.settings.termBase;
-        if (base == 0) {
-            WordRange fieldTerms = index.range(key->substr(0, keyTextStart));
-            base = fieldTerms.first;
-        }
+        const int32_t base = state.settings.termBase != 0 ? state.settings.termBase : productFieldStart(state, tag);
         prefix = key->substr(0, keyTextStart) + num5Text(static_cast<uint32_t>(first.first - base));
     }
     prefix[0] = kind;

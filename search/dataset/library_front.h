@@ -31,6 +31,10 @@ bool valueHasUnits(const DataSetState &state, char kind, std::string_view value,
 
 // Calls unit(text) once per unit of the value that occurs in the current
 // group; true when a call returned 1.
+// The number of the first term of a product group field ("0" + tag + " "
+// in "_fyni"), from which its unit links count; 0 when it has none.
+int32_t productFieldStart(const DataSetState &state, std::string_view tag);
+
 using UnitRoutine = int32_t (*)(const char *unit);
 bool reportUnits(DataSetState &state, UnitRoutine unit, char kind, std::string_view value, std::string_view tag);
 

@@ -12,6 +12,7 @@
 #include "search/dataset/data_set_open.h"
 #include "search/dataset/field_code.h"
 #include "search/dataset/field_lookup.h"
+#include "search/dataset/library_front.h"
 #include "search/dataset/number_code.h"
 #include "search/dataset/record_code.h"
 #include "search/dataset/sort_key.h"
@@ -201,10 +202,8 @@ void selectByValue(DataSetState &state, std::string_view text, bool found) {
         // A product group field: at the first level the selection notes
         // where the field's terms start, the base of the unit links that
         // `_getUnits` reads.
-        if (state.selection.queryLevel == 0) {
-            WordRange fieldTerms = state.dictionaries.index.range("0" + std::string(tagOf(text)) + " ");
-            if (!fieldTerms.empty()) state.settings.termBase = fieldTerms.first;
-        }
+        if (state.selection.queryLevel == 0)
+            if (const int32_t start = productFieldStart(state, tagOf(text))) state.settings.termBase = start;
         if (auto key = makeSortKey(text)) addTermsOfPrefix(state, "0" + *key);
         return;
     }

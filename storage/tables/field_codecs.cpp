@@ -96,7 +96,6 @@ int32_t shortDecodeCharacters(void *value, int16_t a, int16_t b) {
 
 // ---- LONG: value + 2^(A-1) in A bits (A 15, 20, 25 or 30) -----------------
 
-
 bool longStored(const void *value, int16_t a, uint32_t &stored) {
     if (!longWidth(a)) return false;
     int32_t v;
