@@ -143,10 +143,7 @@ bool smallKeyCode(EngineState &state, const Table &table, int32_t field, int32_t
         code.append(reinterpret_cast<const char *>(digits), static_cast<std::size_t>(width));
         return true;
     }
-    uint8_t packed[kCodecSlotSize] = {};
-    if (!codeFromText(*table.fields[field], text, packed)) return false;
-    appendDigits(code, packed, width);
-    return true;
+    return appendKeyDigits(code, *table.fields[field], text, width);
 }
 
 void smallComparisonValue(EngineState &state, const Table &table, int32_t field, const char *text,

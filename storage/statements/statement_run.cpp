@@ -149,25 +149,15 @@ public:
             return;
         }
         std::string key;
-        const KeySlot &slot = table.keys[node.index];
-        for (const FieldPosition &k : node.keyFields) {
-            int32_t width = 0;
-            for (int32_t f = 0; slot.fieldIndexes[f]; ++f)
-                if (slot.fieldIndexes[f] - 1 == k.field) width = slot.fieldWidths[f];
+        for (std::size_t f = 0; f < node.keyFields.size(); ++f) {
+            const FieldPosition &k = node.keyFields[f];
+            const int32_t width = node.keyWidths[f];
             const char *text = desc_.slot(k.position);
-            if (small) {
-                if (!smallKeyCode(state_, table, k.field, width, text, key)) {
-                    node.exhausted = true;
-                    return;
-                }
-                continue;
-            }
-            uint8_t packed[kCodecSlotSize] = {};
-            if (!codeFromText(*table.fields[k.field], text, packed)) {
+            if (small ? !smallKeyCode(state_, table, k.field, width, text, key)
+                      : !appendKeyDigits(key, *table.fields[k.field], text, width)) {
                 node.exhausted = true;
                 return;
             }
-            appendDigits(key, packed, width);
         }
         uint32_t first = 0;
         uint32_t last = 0;
@@ -181,9 +171,7 @@ public:
         // an index of distinct values); the outer level's key of the first
         // fields of its index only is taken as the start of a longer range,
         // looked up whole.
-        std::size_t indexFields = 0;
-        while (slot.fieldIndexes[indexFields]) ++indexFields;
-        const bool fewWords = i > 0 || node.keyFields.size() == indexFields;
+        const bool fewWords = i > 0 || node.keyCoversIndex;
         if (!key.empty() && fewWords && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
             // while they begin with it. The range's end is not known: the

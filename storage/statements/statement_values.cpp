@@ -130,8 +130,40 @@ bool valueFromText(const TableField &field, const char *text, FieldValue &out) {
     }
 }
 
+bool wholeCodeFromText(const TableField &field, const char *text, uint32_t &stored) {
+    // The kind's packed encoder, without its value and work slot.
+    long n = 0;
+    if (!text) return false;
+    if (field.kind == FieldKind::Short)
+        return wholeNumber(text, INT16_MIN, INT16_MAX, n) &&
+               shortToStored(static_cast<int16_t>(n), field.a, field.b, stored);
+    if (field.kind == FieldKind::Long)
+        return wholeNumber(text, INT32_MIN, INT32_MAX, n) && longToStored(static_cast<int32_t>(n), field.a, stored);
+    return false;
+}
+
+bool appendKeyDigits(std::string &key, const TableField &field, const char *text, int32_t width) {
+    if ((field.kind == FieldKind::Short || field.kind == FieldKind::Long) && width >= 0 && width <= 64 / kDigitBits) {
+        uint32_t stored = 0;
+        if (!wholeCodeFromText(field, text, stored)) return false;
+        appendNumberDigits(key, stored, width);
+        return true;
+    }
+    uint8_t packed[kCodecSlotSize];
+    if (!codeFromText(field, text, packed)) return false;
+    appendDigits(key, packed, width);
+    return true;
+}
+
 bool codeFromText(const TableField &field, const char *text, uint8_t *packed) {
     if (field.kind == FieldKind::Charc) return false;
+    if (field.kind == FieldKind::Short || field.kind == FieldKind::Long) {
+        uint32_t stored = 0;
+        if (!wholeCodeFromText(field, text, stored)) return false;
+        std::memset(packed, 0, kCodecSlotSize);
+        for (int b = 0; b < 4; ++b) packed[b] = static_cast<uint8_t>(stored >> (8 * b));
+        return true;
+    }
     FieldValue value;
     if (!valueFromText(field, text, value)) return false;
     std::memset(packed, 0, kCodecSlotSize);
