@@ -272,7 +272,8 @@ public:
             std::size_t length = 0;
             const char *word = node.range->take(length);
             ++node.nextWord;
-            if (!node.prefix.empty() && std::strncmp(word, node.prefix.data(), node.prefix.size()) != 0) {
+            if (!node.prefix.empty() &&
+                (length < node.prefix.size() || std::memcmp(word, node.prefix.data(), node.prefix.size()) != 0)) {
                 node.exhausted = true;
                 continue;
             }
