@@ -154,7 +154,7 @@ public:
             const int32_t width = node.keyWidths[f];
             const char *text = desc_.slot(k.position);
             if (small ? !smallKeyCode(state_, table, k.field, width, text, key)
-                      : !appendKeyDigits(key, *table.fields[k.field], text, width)) {
+                      : !appendKeyDigits(key, *table.fields[k.field], text, width, desc_.slotNumber(k.position))) {
                 node.exhausted = true;
                 return;
             }
@@ -369,7 +369,7 @@ public:
     bool deliver(int32_t i, int32_t r, const ZulParam *outputs) {
         const TableClause &clause = desc_.clauses[static_cast<std::size_t>(i)];
         for (const FieldPosition &p : clause.publishes)
-            if (!valueText(i, r, p.field, desc_.slot(p.position))) return false;
+            if (!publish(i, r, p)) return false;
         if (desc_.countOnly) return true;
         for (const FieldPosition &o : clause.outputs) {
             if (!outputs || !outputs[o.position].value) return false;
@@ -425,6 +425,27 @@ private:
         return word->data() + place.offset;
     }
 
+    // Writes a field of record r of level i into the value slot it
+    // publishes to, as valueText writes it, noting the whole number of a
+    // record number and of a SHORT or LONG field of a model "L" record.
+    bool publish(int32_t i, int32_t r, const FieldPosition &p) {
+        const Table &table = *desc_.tables[i];
+        const PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        char *slot = desc_.slot(p.position);
+        int64_t &number = desc_.slotNumbers[static_cast<std::size_t>(p.position)];
+        int32_t value = 0;
+        if (p.field == kRecordNumberField) {
+            number = r;
+        } else if (isModelL(state_, table) && node.record && wholeFieldValue(node.record, *table.fields[p.field], value)) {
+            number = value;
+        } else {
+            number = kNoSlotNumber;
+            return valueText(i, r, p.field, slot);
+        }
+        *std::to_chars(slot, slot + kValueSlotSize - 1, number).ptr = '\0';
+        return true;
+    }
+
     // A field's value in record r of level i as text (kValueSlotSize bytes
     // at most).
     bool valueText(int32_t i, int32_t r, int32_t field, char *out) {
@@ -452,6 +473,7 @@ private:
 // missing.
 bool placeParameters(StmtDesc &desc, const ZulParam *inputs) {
     desc.values.assign(static_cast<std::size_t>(desc.valueSlotCount) * kValueSlotSize, 0);
+    desc.slotNumbers.assign(static_cast<std::size_t>(desc.valueSlotCount), kNoSlotNumber);
     for (int32_t p = 0; p < desc.parameterCount; ++p) {
         if (!inputs || !inputs[p].value) return false;
         copyValue(desc.slot(desc.parameterSlots[static_cast<std::size_t>(p)]), inputs[p].value);

@@ -1,6 +1,7 @@
 #include "storage/statements/statement_values.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,22 +131,32 @@ bool valueFromText(const TableField &field, const char *text, FieldValue &out) {
     }
 }
 
-bool wholeCodeFromText(const TableField &field, const char *text, uint32_t &stored) {
-    // The kind's packed encoder, without its value and work slot.
-    long n = 0;
-    if (!text) return false;
+namespace {
+
+// The stored number of a SHORT or LONG value n, as the kind's packed
+// encoder gives it: false outside the kind's range and its field's.
+bool wholeCode(const TableField &field, int64_t n, uint32_t &stored) {
     if (field.kind == FieldKind::Short)
-        return wholeNumber(text, INT16_MIN, INT16_MAX, n) &&
-               shortToStored(static_cast<int16_t>(n), field.a, field.b, stored);
+        return n >= INT16_MIN && n <= INT16_MAX && shortToStored(static_cast<int16_t>(n), field.a, field.b, stored);
     if (field.kind == FieldKind::Long)
-        return wholeNumber(text, INT32_MIN, INT32_MAX, n) && longToStored(static_cast<int32_t>(n), field.a, stored);
+        return n >= INT32_MIN && n <= INT32_MAX && longToStored(static_cast<int32_t>(n), field.a, stored);
     return false;
 }
 
-bool appendKeyDigits(std::string &key, const TableField &field, const char *text, int32_t width) {
+}  // namespace
+
+bool wholeCodeFromText(const TableField &field, const char *text, uint32_t &stored) {
+    // The kind's packed encoder, without its value and work slot.
+    long n = 0;
+    if (!text || (field.kind != FieldKind::Short && field.kind != FieldKind::Long)) return false;
+    return wholeNumber(text, LONG_MIN, LONG_MAX, n) && wholeCode(field, n, stored);
+}
+
+bool appendKeyDigits(std::string &key, const TableField &field, const char *text, int32_t width,
+                     const int64_t *number) {
     if ((field.kind == FieldKind::Short || field.kind == FieldKind::Long) && width >= 0 && width <= 64 / kDigitBits) {
         uint32_t stored = 0;
-        if (!wholeCodeFromText(field, text, stored)) return false;
+        if (!(number ? wholeCode(field, *number, stored) : wholeCodeFromText(field, text, stored))) return false;
         appendNumberDigits(key, stored, width);
         return true;
     }

@@ -48,8 +48,11 @@ bool wholeCodeFromText(const TableField &field, const char *text, uint32_t &stor
 
 // Appends the characters a value text of field gives in a key: its stored
 // code (codeFromText) in width base-32 characters (appendDigits). False,
-// and nothing appended, when codeFromText refuses the text.
-bool appendKeyDigits(std::string &key, const TableField &field, const char *text, int32_t width);
+// and nothing appended, when codeFromText refuses the text. number, when
+// given, is the whole number the text prints (a value an outer level
+// published), taken instead of reading the text again.
+bool appendKeyDigits(std::string &key, const TableField &field, const char *text, int32_t width,
+                     const int64_t *number = nullptr);
 
 // The low 32 bits of a packed form as a signed number: what residual
 // comparisons compare.

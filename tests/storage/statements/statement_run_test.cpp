@@ -470,12 +470,21 @@ TEST(StatementValues, WholeKeyCodesAgreeWithThePackedEncoder) {
             if (encoded) {
                 EXPECT_EQ(std::memcmp(packed, expected, sizeof packed), 0);
             }
+            // The number a published text prints gives the same key.
+            char *end = nullptr;
+            const long long printed = std::strtoll(text, &end, 10);
+            const bool canonical = *text != '\0' && *end == '\0' && std::to_string(printed) == text;
             for (const int32_t width : {0, 1, 3, 6, 7, 12, 13}) {
                 std::string want = "k";
                 if (encoded) appendDigits(want, expected, width);
                 std::string got = "k";
                 EXPECT_EQ(appendKeyDigits(got, field, text, width), encoded) << "width " << width;
                 EXPECT_EQ(got, want) << "width " << width;
+                if (!canonical) continue;
+                const int64_t number = printed;
+                std::string fromNumber = "k";
+                EXPECT_EQ(appendKeyDigits(fromNumber, field, text, width, &number), encoded) << "width " << width;
+                EXPECT_EQ(fromNumber, want) << "width " << width;
             }
         }
     }
