@@ -153,8 +153,9 @@ public:
             const FieldPosition &k = node.keyFields[f];
             const int32_t width = node.keyWidths[f];
             const char *text = desc_.slot(k.position);
-            if (small ? !smallKeyCode(state_, table, k.field, width, text, key)
-                      : !appendKeyDigits(key, *table.fields[k.field], text, width, desc_.slotNumber(k.position))) {
+            const int64_t *number = desc_.slotNumber(k.position);
+            if (small ? !smallKeyCode(state_, table, k.field, width, text, key, number)
+                      : !appendKeyDigits(key, *table.fields[k.field], text, width, number)) {
                 node.exhausted = true;
                 return;
             }
