@@ -25,7 +25,14 @@ public:
         : block_(block), limit_(capacity - kBlockMargin), number_(first - 1), last_(last), mode_(mode) {}
     bool visit(const uint8_t *codes, int length, uint8_t) override {
         char *out = reinterpret_cast<char *>(block_ + 2 + fill_);
-        const int written = outputText(codes, length, mode_, out);
+        // A raw word's text is its codes.
+        int written = length;
+        if (mode_ == TextMode::Raw) {
+            std::memcpy(out, codes, static_cast<std::size_t>(length));
+            out[length] = 0;
+        } else {
+            written = outputText(codes, length, mode_, out);
+        }
         fill_ += written + 1;
         codedFill_ += length + 1;
         ++number_;
@@ -64,13 +71,14 @@ int restoreBlock(OpContext &op, uint8_t *block, bool checkOne, const Located *pl
     if (checkOne && op.root()[kOffOne] != '1') return kDamaged;
     const uint32_t limit = op.blockLimit == 0 ? 1 : op.blockLimit;
     const uint32_t last = count - n < limit - 1 ? count : n + limit - 1;
-    BodyLoc root;
-    if (op.trie.rootBody(op.segment, root) != kFound) return kDamaged;
     BlockWriter writer(block, capacity, n, last, op.mode);
     int r = 0;
     if (place != nullptr) {
+        // The find that gave the place checked the root body on its way.
         r = op.trie.visitFromPlace(op.segment, *place, op.key, writer, e.words);
     } else {
+        BodyLoc root;
+        if (op.trie.rootBody(op.segment, root) != kFound) return kDamaged;
         uint32_t skip = n - 1;
         uint8_t path[kCodedRoom];
         r = op.trie.visitWords(root, skip, path, 0, writer, e.words);

@@ -63,6 +63,11 @@ struct PlanNode {
     int32_t index = -1;                       // key slot chosen; -1: scan
     std::vector<FieldPosition> keyFields;     // field -> value slot, in key order
     int32_t keyLength = 0;                    // characters of the chosen key's fields in the key
+    // Characters of each key field in the index's words (for a field the
+    // index names twice, its last place's), and whether the key names
+    // every field of the index.
+    std::vector<int32_t> keyWidths;
+    bool keyCoversIndex = false;
     std::vector<FieldCondition> residuals;    // tested on every candidate
     int32_t recordNumberSlot = -1;            // a scan of only the record this slot names
 

@@ -132,7 +132,7 @@ bool valuePlace(EngineState &state, const Table &table, int32_t field, int32_t e
 }  // namespace
 
 bool smallKeyCode(EngineState &state, const Table &table, int32_t field, int32_t width, const char *text,
-                  std::string &code) {
+                  std::string &code, const int64_t *number) {
     const int32_t entry = valueEntryOf(state, table, field);
     if (entry >= 0) {
         uint32_t place = 0;
@@ -143,10 +143,7 @@ bool smallKeyCode(EngineState &state, const Table &table, int32_t field, int32_t
         code.append(reinterpret_cast<const char *>(digits), static_cast<std::size_t>(width));
         return true;
     }
-    uint8_t packed[kCodecSlotSize] = {};
-    if (!codeFromText(*table.fields[field], text, packed)) return false;
-    appendDigits(code, packed, width);
-    return true;
+    return appendKeyDigits(code, *table.fields[field], text, width, number);
 }
 
 void smallComparisonValue(EngineState &state, const Table &table, int32_t field, const char *text,

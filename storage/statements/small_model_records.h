@@ -56,9 +56,9 @@ int32_t valueEntryOf(const EngineState &state, const Table &table, int32_t field
 // The width characters a key of key slot slot holds for a value text of
 // field. False when the text is no value of the field or, for a field of a
 // value entry, the pool's value dictionary does not hold it (no record has
-// that value).
+// that value). number, when given, is the whole number the text prints.
 bool smallKeyCode(EngineState &state, const Table &table, int32_t field, int32_t width, const char *text,
-                  std::string &code);
+                  std::string &code, const int64_t *number = nullptr);
 
 // The value a residual condition on field compares with, for a value text.
 void smallComparisonValue(EngineState &state, const Table &table, int32_t field, const char *text,

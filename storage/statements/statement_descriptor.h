@@ -26,6 +26,9 @@ inline constexpr int32_t kMaxStatementTables = 5;
 // Cursor numbers 0..127 ("current of TUMBAR" 1..128).
 inline constexpr int32_t kCursorCount = ZUL_CURSORS;
 
+// A value slot without a noted number.
+inline constexpr int64_t kNoSlotNumber = INT64_MIN;
+
 enum class StatementKind : uint8_t { None = 0, Insert = 1, Select = 2, Update = 3, Unparsed = 4 };
 
 // What the statement asks of one of its tables.
@@ -63,11 +66,20 @@ struct StmtDesc {
     // Run state of a select: the value slots, the level that delivered the
     // last row, the count of a count-only select.
     std::vector<char> values;  // valueSlotCount slots of kValueSlotSize bytes
+    // The whole number a slot's text prints, where the level that published
+    // it noted one (kNoSlotNumber elsewhere): an inner level's key takes it
+    // without reading the text again.
+    std::vector<int64_t> slotNumbers;
     int32_t level = -1;        // -1: to be started
     int64_t count = 0;
     bool finished = false;
 
     char *slot(int32_t n) { return values.data() + static_cast<std::size_t>(n) * kValueSlotSize; }
+    // The number noted for slot n, or null.
+    const int64_t *slotNumber(int32_t n) const {
+        const auto i = static_cast<std::size_t>(n);
+        return i < slotNumbers.size() && slotNumbers[i] != kNoSlotNumber ? &slotNumbers[i] : nullptr;
+    }
 };
 
 }  // namespace zul

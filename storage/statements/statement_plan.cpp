@@ -110,7 +110,14 @@ bool buildPlan(EngineState &, StmtDesc &desc) {
                 served[c] = true;
                 node.keyFields.push_back({fields[f], clause.conditions[c].slot});
                 node.keyLength += key.fieldWidths[f];
+                // A field the index names twice is written in the key with
+                // the width of its last place.
+                int32_t width = 0;
+                for (std::size_t g = 0; g < fields.size(); ++g)
+                    if (fields[g] == fields[f]) width = key.fieldWidths[g];
+                node.keyWidths.push_back(width);
             }
+            node.keyCoversIndex = node.keyFields.size() == fields.size();
             // The order the range gives: the definition's sort fields from the
             // first on.
             std::vector<int32_t> sortPart;

@@ -149,25 +149,16 @@ public:
             return;
         }
         std::string key;
-        const KeySlot &slot = table.keys[node.index];
-        for (const FieldPosition &k : node.keyFields) {
-            int32_t width = 0;
-            for (int32_t f = 0; slot.fieldIndexes[f]; ++f)
-                if (slot.fieldIndexes[f] - 1 == k.field) width = slot.fieldWidths[f];
+        for (std::size_t f = 0; f < node.keyFields.size(); ++f) {
+            const FieldPosition &k = node.keyFields[f];
+            const int32_t width = node.keyWidths[f];
             const char *text = desc_.slot(k.position);
-            if (small) {
-                if (!smallKeyCode(state_, table, k.field, width, text, key)) {
-                    node.exhausted = true;
-                    return;
-                }
-                continue;
-            }
-            uint8_t packed[kCodecSlotSize] = {};
-            if (!codeFromText(*table.fields[k.field], text, packed)) {
+            const int64_t *number = desc_.slotNumber(k.position);
+            if (small ? !smallKeyCode(state_, table, k.field, width, text, key, number)
+                      : !appendKeyDigits(key, *table.fields[k.field], text, width, number)) {
                 node.exhausted = true;
                 return;
             }
-            appendDigits(key, packed, width);
         }
         uint32_t first = 0;
         uint32_t last = 0;
@@ -181,9 +172,7 @@ public:
         // an index of distinct values); the outer level's key of the first
         // fields of its index only is taken as the start of a longer range,
         // looked up whole.
-        std::size_t indexFields = 0;
-        while (slot.fieldIndexes[indexFields]) ++indexFields;
-        const bool fewWords = i > 0 || node.keyFields.size() == indexFields;
+        const bool fewWords = i > 0 || node.keyCoversIndex;
         if (!key.empty() && fewWords && !countsAtOnce(i) && !wholeRanges_) {
             // One look-up: the key's place, from which the words are read
             // while they begin with it. The range's end is not known: the
@@ -284,7 +273,8 @@ public:
             std::size_t length = 0;
             const char *word = node.range->take(length);
             ++node.nextWord;
-            if (!node.prefix.empty() && std::strncmp(word, node.prefix.data(), node.prefix.size()) != 0) {
+            if (!node.prefix.empty() &&
+                (length < node.prefix.size() || std::memcmp(word, node.prefix.data(), node.prefix.size()) != 0)) {
                 node.exhausted = true;
                 continue;
             }
@@ -380,7 +370,7 @@ public:
     bool deliver(int32_t i, int32_t r, const ZulParam *outputs) {
         const TableClause &clause = desc_.clauses[static_cast<std::size_t>(i)];
         for (const FieldPosition &p : clause.publishes)
-            if (!valueText(i, r, p.field, desc_.slot(p.position))) return false;
+            if (!publish(i, r, p)) return false;
         if (desc_.countOnly) return true;
         for (const FieldPosition &o : clause.outputs) {
             if (!outputs || !outputs[o.position].value) return false;
@@ -436,6 +426,27 @@ private:
         return word->data() + place.offset;
     }
 
+    // Writes a field of record r of level i into the value slot it
+    // publishes to, as valueText writes it, noting the whole number of a
+    // record number and of a SHORT or LONG field of a model "L" record.
+    bool publish(int32_t i, int32_t r, const FieldPosition &p) {
+        const Table &table = *desc_.tables[i];
+        const PlanNode &node = desc_.plan[static_cast<std::size_t>(i)];
+        char *slot = desc_.slot(p.position);
+        int64_t &number = desc_.slotNumbers[static_cast<std::size_t>(p.position)];
+        int32_t value = 0;
+        if (p.field == kRecordNumberField) {
+            number = r;
+        } else if (isModelL(state_, table) && node.record && wholeFieldValue(node.record, *table.fields[p.field], value)) {
+            number = value;
+        } else {
+            number = kNoSlotNumber;
+            return valueText(i, r, p.field, slot);
+        }
+        *std::to_chars(slot, slot + kValueSlotSize - 1, number).ptr = '\0';
+        return true;
+    }
+
     // A field's value in record r of level i as text (kValueSlotSize bytes
     // at most).
     bool valueText(int32_t i, int32_t r, int32_t field, char *out) {
@@ -463,6 +474,7 @@ private:
 // missing.
 bool placeParameters(StmtDesc &desc, const ZulParam *inputs) {
     desc.values.assign(static_cast<std::size_t>(desc.valueSlotCount) * kValueSlotSize, 0);
+    desc.slotNumbers.assign(static_cast<std::size_t>(desc.valueSlotCount), kNoSlotNumber);
     for (int32_t p = 0; p < desc.parameterCount; ++p) {
         if (!inputs || !inputs[p].value) return false;
         copyValue(desc.slot(desc.parameterSlots[static_cast<std::size_t>(p)]), inputs[p].value);

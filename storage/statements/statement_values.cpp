@@ -1,6 +1,7 @@
 #include "storage/statements/statement_values.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,8 +131,50 @@ bool valueFromText(const TableField &field, const char *text, FieldValue &out) {
     }
 }
 
+namespace {
+
+// The stored number of a SHORT or LONG value n, as the kind's packed
+// encoder gives it: false outside the kind's range and its field's.
+bool wholeCode(const TableField &field, int64_t n, uint32_t &stored) {
+    if (field.kind == FieldKind::Short)
+        return n >= INT16_MIN && n <= INT16_MAX && shortToStored(static_cast<int16_t>(n), field.a, field.b, stored);
+    if (field.kind == FieldKind::Long)
+        return n >= INT32_MIN && n <= INT32_MAX && longToStored(static_cast<int32_t>(n), field.a, stored);
+    return false;
+}
+
+}  // namespace
+
+bool wholeCodeFromText(const TableField &field, const char *text, uint32_t &stored) {
+    // The kind's packed encoder, without its value and work slot.
+    long n = 0;
+    if (!text || (field.kind != FieldKind::Short && field.kind != FieldKind::Long)) return false;
+    return wholeNumber(text, LONG_MIN, LONG_MAX, n) && wholeCode(field, n, stored);
+}
+
+bool appendKeyDigits(std::string &key, const TableField &field, const char *text, int32_t width,
+                     const int64_t *number) {
+    if ((field.kind == FieldKind::Short || field.kind == FieldKind::Long) && width >= 0 && width <= 64 / kDigitBits) {
+        uint32_t stored = 0;
+        if (!(number ? wholeCode(field, *number, stored) : wholeCodeFromText(field, text, stored))) return false;
+        appendNumberDigits(key, stored, width);
+        return true;
+    }
+    uint8_t packed[kCodecSlotSize];
+    if (!codeFromText(field, text, packed)) return false;
+    appendDigits(key, packed, width);
+    return true;
+}
+
 bool codeFromText(const TableField &field, const char *text, uint8_t *packed) {
     if (field.kind == FieldKind::Charc) return false;
+    if (field.kind == FieldKind::Short || field.kind == FieldKind::Long) {
+        uint32_t stored = 0;
+        if (!wholeCodeFromText(field, text, stored)) return false;
+        std::memset(packed, 0, kCodecSlotSize);
+        for (int b = 0; b < 4; ++b) packed[b] = static_cast<uint8_t>(stored >> (8 * b));
+        return true;
+    }
     FieldValue value;
     if (!valueFromText(field, text, value)) return false;
     std::memset(packed, 0, kCodecSlotSize);

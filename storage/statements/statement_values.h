@@ -41,6 +41,19 @@ bool valueFromText(const TableField &field, const char *text, FieldValue &out);
 // and for CHARC fields, whose code is a place in the value file.
 bool codeFromText(const TableField &field, const char *text, uint8_t *packed);
 
+// The stored number of a SHORT or LONG value text: the packed form
+// codeFromText gives it (whose bytes past the low four are 0). False for
+// the other kinds and for a text that is no value of the field.
+bool wholeCodeFromText(const TableField &field, const char *text, uint32_t &stored);
+
+// Appends the characters a value text of field gives in a key: its stored
+// code (codeFromText) in width base-32 characters (appendDigits). False,
+// and nothing appended, when codeFromText refuses the text. number, when
+// given, is the whole number the text prints (a value an outer level
+// published), taken instead of reading the text again.
+bool appendKeyDigits(std::string &key, const TableField &field, const char *text, int32_t width,
+                     const int64_t *number = nullptr);
+
 // The low 32 bits of a packed form as a signed number: what residual
 // comparisons compare.
 int32_t signedCode(const uint8_t *packed);

@@ -57,13 +57,9 @@ void writeDateTime(void *value, const FieldDateTime &v) { std::memcpy(value, &v,
 // ---- SHORT: value - B in A bits (A 1..16) ---------------------------------
 
 bool shortStored(const void *value, int16_t a, int16_t b, uint32_t &stored) {
-    if (a < 1 || a > 16) return false;
     int16_t v;
     std::memcpy(&v, value, sizeof v);
-    const int32_t s = static_cast<int32_t>(v) - b;
-    if (s < 0 || s >= (1 << a)) return false;
-    stored = static_cast<uint32_t>(s);
-    return true;
+    return shortToStored(v, a, b, stored);
 }
 
 bool shortValue(uint64_t stored, int16_t a, int16_t b, void *value) {
@@ -97,13 +93,9 @@ int32_t shortDecodeCharacters(void *value, int16_t a, int16_t b) {
 // ---- LONG: value + 2^(A-1) in A bits (A 15, 20, 25 or 30) -----------------
 
 bool longStored(const void *value, int16_t a, uint32_t &stored) {
-    if (!longWidth(a)) return false;
     int32_t v;
     std::memcpy(&v, value, sizeof v);
-    const int64_t s = static_cast<int64_t>(v) + (int64_t{1} << (a - 1));
-    if (s < 0 || s >= (int64_t{1} << a)) return false;
-    stored = static_cast<uint32_t>(s);
-    return true;
+    return longToStored(v, a, stored);
 }
 
 bool longValue(uint64_t stored, int16_t a, void *value) {

@@ -108,8 +108,28 @@ inline bool shortFromStored(uint64_t stored, int16_t a, int16_t b, int16_t &valu
     return true;
 }
 
+// The stored number of a SHORT value: value - B, which must fit in A bits
+// (A 1..16). False when it does not.
+inline bool shortToStored(int16_t value, int16_t a, int16_t b, uint32_t &stored) {
+    if (a < 1 || a > 16) return false;
+    const int32_t s = static_cast<int32_t>(value) - b;
+    if (s < 0 || s >= (1 << a)) return false;
+    stored = static_cast<uint32_t>(s);
+    return true;
+}
+
 // The widths A of LONG, each with its bias 2^(A-1).
 inline bool longWidth(int16_t a) { return a == 15 || a == 20 || a == 25 || a == 30; }
+
+// The stored number of a LONG value: value + 2^(A-1), which must fit in A
+// bits. False when A is no LONG width or it does not fit.
+inline bool longToStored(int32_t value, int16_t a, uint32_t &stored) {
+    if (!longWidth(a)) return false;
+    const int64_t s = static_cast<int64_t>(value) + (int64_t{1} << (a - 1));
+    if (s < 0 || s >= (int64_t{1} << a)) return false;
+    stored = static_cast<uint32_t>(s);
+    return true;
+}
 
 // The LONG value of a stored number: stored - 2^(A-1). False when A is no
 // LONG width or stored does not fit in A bits.

@@ -131,34 +131,38 @@ namespace {
 
 }  // namespace
 
+bool wholeFieldValue(const uint8_t *record, const TableField &field, int32_t &value) {
+    if ((field.kind != FieldKind::Short && field.kind != FieldKind::Long) || field.firstWidth <= 0 ||
+        field.firstWidth > 32)
+        return false;
+    // The bytes the field spans (at most five), least significant first.
+    const auto bit = static_cast<uint32_t>(fieldBit(field));
+    const uint8_t *p = record + bit / 8;
+    const uint32_t first = bit % 8;
+    const uint32_t spanned = (first + static_cast<uint32_t>(field.firstWidth) + 7) / 8;
+    uint64_t window = 0;
+    uint32_t b = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (spanned >= 4) {
+            uint32_t low = 0;
+            std::memcpy(&low, p, sizeof low);
+            window = low;
+            b = 4;
+        }
+    }
+    for (; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
+    const auto form = static_cast<uint32_t>((window >> first) & ((uint64_t{1} << field.firstWidth) - 1));
+    return wholePackedValue(field.kind, field.a, field.b, form, value);
+}
+
 int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std::size_t outSize) {
     // A SHORT or LONG number is printed straight from the record's bits, as
     // its decoder and the text of its kind give it; a form the decoder
     // refuses, and a text that may need cutting, take the general way.
-    if ((field.kind == FieldKind::Short || field.kind == FieldKind::Long) && field.firstWidth > 0 &&
-        field.firstWidth <= 32 && outSize >= kWholeTextRoom) {
-        // The bytes the field spans (at most five), least significant first.
-        const auto bit = static_cast<uint32_t>(fieldBit(field));
-        const uint8_t *p = record + bit / 8;
-        const uint32_t first = bit % 8;
-        const uint32_t spanned = (first + static_cast<uint32_t>(field.firstWidth) + 7) / 8;
-        uint64_t window = 0;
-        uint32_t b = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            if (spanned >= 4) {
-                uint32_t low = 0;
-                std::memcpy(&low, p, sizeof low);
-                window = low;
-                b = 4;
-            }
-        }
-        for (; b < spanned; ++b) window |= static_cast<uint64_t>(p[b]) << (8 * b);
-        const auto form = static_cast<uint32_t>((window >> first) & ((uint64_t{1} << field.firstWidth) - 1));
-        int32_t value = 0;
-        if (wholePackedValue(field.kind, field.a, field.b, form, value)) {
-            *std::to_chars(out, out + outSize - 1, value).ptr = '\0';
-            return 1;
-        }
+    int32_t value = 0;
+    if (outSize >= kWholeTextRoom && wholeFieldValue(record, field, value)) {
+        *std::to_chars(out, out + outSize - 1, value).ptr = '\0';
+        return 1;
     }
     return decodedFieldText(record, field, out, outSize);
 }

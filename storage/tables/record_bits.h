@@ -32,6 +32,10 @@ void readBits(const uint8_t *record, int32_t bit, uint8_t *target, int32_t width
 int32_t storeFieldValue(uint8_t *record, const TableField &field, const void *value);
 // Reads the field's packed form out of the record (kPackedFormSize bytes).
 void loadFieldCode(const uint8_t *record, const TableField &field, uint8_t *packed);
+// The number a SHORT or LONG field of at most 32 bits holds in the record,
+// read straight from its bits as its packed decoder gives it. False for the
+// other fields and where the decoder refuses the form.
+bool wholeFieldValue(const uint8_t *record, const TableField &field, int32_t &value);
 // The field's value in the record as text (see value_text.h); 0 when its
 // decoder refused (with the unpacking message).
 int32_t fieldText(const uint8_t *record, const TableField &field, char *out, std::size_t outSize);

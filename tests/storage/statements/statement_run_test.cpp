@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,68 @@ TEST(StatementValues, WholeNumbersAreReadAsStrtolReadsThem) {
             ASSERT_EQ(valueFromText(field, text, value), expected);
             if (expected) {
                 EXPECT_EQ(kind == FieldKind::Short ? value.shortValue : value.longValue, n);
+            }
+        }
+    }
+}
+
+// The short way of SHORT and LONG value texts to stored codes and key
+// characters gives what the kind's packed encoder and appendDigits give,
+// refusals included, at the edges of the kinds' widths and biases.
+TEST(StatementValues, WholeKeyCodesAgreeWithThePackedEncoder) {
+    struct Kind {
+        FieldKind kind;
+        int16_t a;
+        int16_t b;
+    };
+    const Kind kinds[] = {{FieldKind::Short, 1, 0},   {FieldKind::Short, 10, 0}, {FieldKind::Short, 10, -5},
+                          {FieldKind::Short, 16, 0},  {FieldKind::Short, 16, -32768}, {FieldKind::Short, 8, 100},
+                          {FieldKind::Short, 0, 0},   {FieldKind::Short, 17, 0}, {FieldKind::Long, 15, 0},
+                          {FieldKind::Long, 20, 0},   {FieldKind::Long, 25, 0},  {FieldKind::Long, 30, 0},
+                          {FieldKind::Long, 16, 0}};
+    const char *texts[] = {"0",      "1",      "-1",     "5 ",          " 7",          "x",           "",
+                           "127",    "128",    "255",    "1023",        "1024",        "-5",          "-6",
+                           "32767",  "-32768", "65535",  "16383",       "-16384",      "16384",       "524287",
+                           "-524288", "524288", "16777215", "-16777216", "536870911",  "-536870912",  "536870912",
+                           "2147483647", "-2147483648", "99999999999"};
+    for (const Kind &k : kinds) {
+        TableField field{};
+        field.kind = k.kind;
+        field.a = k.a;
+        field.b = k.b;
+        field.codecs = codecsOf(k.kind);
+        for (const char *text : texts) {
+            SCOPED_TRACE(testing::Message() << "\"" << text << "\" kind " << static_cast<int>(k.kind) << " A "
+                                            << k.a << " B " << k.b);
+            // The general way: the value, the encoder into a cleared slot.
+            FieldValue value;
+            uint8_t expected[kCodecSlotSize] = {};
+            bool encoded = valueFromText(field, text, value);
+            if (encoded) {
+                CodecScope scope(expected);
+                encoded = field.codecs.encodePacked(value.address(), field.a, field.b) == 1;
+            }
+            uint8_t packed[kCodecSlotSize];
+            std::memset(packed, 0xAA, sizeof packed);
+            ASSERT_EQ(codeFromText(field, text, packed), encoded);
+            if (encoded) {
+                EXPECT_EQ(std::memcmp(packed, expected, sizeof packed), 0);
+            }
+            // The number a published text prints gives the same key.
+            char *end = nullptr;
+            const long long printed = std::strtoll(text, &end, 10);
+            const bool canonical = *text != '\0' && *end == '\0' && std::to_string(printed) == text;
+            for (const int32_t width : {0, 1, 3, 6, 7, 12, 13}) {
+                std::string want = "k";
+                if (encoded) appendDigits(want, expected, width);
+                std::string got = "k";
+                EXPECT_EQ(appendKeyDigits(got, field, text, width), encoded) << "width " << width;
+                EXPECT_EQ(got, want) << "width " << width;
+                if (!canonical) continue;
+                const int64_t number = printed;
+                std::string fromNumber = "k";
+                EXPECT_EQ(appendKeyDigits(fromNumber, field, text, width, &number), encoded) << "width " << width;
+                EXPECT_EQ(fromNumber, want) << "width " << width;
             }
         }
     }
