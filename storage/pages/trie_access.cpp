@@ -995,6 +995,72 @@ struct InlineChange {
     int words = 0;
 };
 
+// Steps over one inline level and everything below it with the checks of
+// readInlineLevel (sibling order, labels checked and counted, depth, the
+// word capacity), counting its words into words. One loop with a stack of
+// the open levels: the subtrees off the key's path are most of what an add
+// walks. Returns the position after the level, or -1 when damaged.
+int skipInlineLevel(const uint8_t *page, int pos, int end, int pathLength, int depthLeft, int &words) {
+    if (depthLeft <= 0) return -1;
+    struct Open {
+        int pathLength;
+        int previousFirst;
+    };
+    // A level adds at least one code to the path, so no more levels are open
+    // than a word has codes.
+    Open open[kMaxCodes + 1];
+    int top = 0;
+    open[0] = {pathLength, -1};
+    int counted = words;
+    while (pos < end) {
+        const uint8_t b = page[pos];
+        bool levelEnds = b == 0;
+        if (levelEnds) {
+            ++pos;
+        } else {
+            Open &level = open[top];
+            const int first = 0x80 + (b & 0x1F);
+            if (first <= level.previousFirst) return -1;
+            level.previousFirst = first;
+            int count = 1;
+            int p = pos + 1;
+            if (b & kHasLabel) {
+                if (p >= end) return -1;
+                const int ls = labelSize(page[p]);
+                if (ls < 1 || p + ls > end) return -1;
+                const int n = labelCodeCount(page + p, ls);
+                if (n < 0) return -1;
+                count += n;
+                p += ls;
+            }
+            if (level.pathLength + count > kMaxCodes) return -1;
+            const uint8_t kind = b & 0x60;
+            if (kind != kKindLeaf) {
+                if (counted >= WordSet::kCapacity) return -1;
+                ++counted;
+            }
+            pos = p;
+            if (kind == kKindLeaf || kind == kKindInline) {
+                if (depthLeft - (top + 1) <= 0) return -1;
+                const int here = level.pathLength + count;
+                open[++top] = {here, -1};
+                continue;
+            }
+            levelEnds = kind == kKindExternal;
+        }
+        if (levelEnds) {
+            if (top == 0) {
+                words = counted;
+                return pos;
+            }
+            --top;
+        }
+    }
+    // Levels that run to the end of the subtree end there.
+    words = counted;
+    return pos;
+}
+
 // Walks one inline level as readInlineLevel reads it, with its checks, and
 // finds the change on the key's path (compare: the path equals the key's
 // codes before pathLength, and the key is longer). Returns the position
@@ -1020,8 +1086,9 @@ int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthL
             return pos + 1;
         }
         InlineHead h;
-        // Only the key's path needs the codes of its nodes.
-        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h, compare)) return -1;
+        // Only the node on the key's path needs its codes.
+        const bool onPath = compare && 0x80 + (b & 0x1F) == key[pathLength];
+        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h, onPath)) return -1;
         previousFirst = h.codes[0];
         const int here = pathLength + h.count;
         const bool children = h.kind == kKindLeaf || h.kind == kKindInline;
@@ -1050,7 +1117,8 @@ int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthL
         const int start = pos;
         pos = h.next;
         if (children) {
-            pos = walkForAdd(page, pos, end, here, depthLeft - 1, childCompare, key, keyLength, c);
+            pos = childCompare ? walkForAdd(page, pos, end, here, depthLeft - 1, true, key, keyLength, c)
+                               : skipInlineLevel(page, pos, end, here, depthLeft - 1, c.words);
             if (pos < 0) return -1;
         }
         if (joins) {
