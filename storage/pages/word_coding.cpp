@@ -26,6 +26,9 @@ struct ModeTables {
     // What a code does when decoding in class 1..5: a character below
     // kDecodeDrop, else one of the kDecode actions.
     std::array<std::array<uint16_t, 256>, 6> decode{};
+    // The code of a byte of class 1..5 in the row of its class; 0 in every
+    // other row.
+    std::array<std::array<uint8_t, 256>, 6> codeInClass{};
 };
 
 // Decoding actions, above every character.
@@ -42,6 +45,7 @@ constexpr ModeTables buildTables(bool cp1251) {
     auto set = [&t](int byte, int cls, int code) {
         t.byByte[static_cast<std::size_t>(byte)] = ByteCode{static_cast<uint8_t>(cls),
                                                              static_cast<uint8_t>(code), 0};
+        t.codeInClass[static_cast<std::size_t>(cls)][static_cast<std::size_t>(byte)] = static_cast<uint8_t>(code);
         t.byCode[static_cast<std::size_t>(cls)][static_cast<std::size_t>(code - 0x80)] =
             static_cast<uint8_t>(byte);
     };
@@ -135,14 +139,16 @@ int codeText(const char *text, TextMode mode, uint8_t *out, int maxCodes) {
     }
     const ModeTables &t = tablesFor(mode);
     int cls = 1;
+    const uint8_t *row = t.codeInClass[1].data();
     for (; *p != 0; ++p) {
-        const ByteCode bc = t.byByte[*p];
         // Most characters are of the current class: one code.
-        if (bc.cls == cls) {
-            if (n + 1 > maxCodes) return -1;
-            out[n++] = bc.code;
+        const uint8_t same = row[*p];
+        if (same != 0) {
+            if (n >= maxCodes) return -1;
+            out[n++] = same;
             continue;
         }
+        const ByteCode bc = t.byByte[*p];
         uint8_t seq[3];
         int len = 0;
         if (bc.cls == kBlankClass) {
@@ -151,6 +157,7 @@ int codeText(const char *text, TextMode mode, uint8_t *out, int maxCodes) {
             seq[len++] = static_cast<uint8_t>(kShiftBase + bc.cls);
             seq[len++] = bc.code;
             cls = bc.cls;
+            row = t.codeInClass[static_cast<std::size_t>(cls)].data();
         } else if (bc.escape != 0) {
             seq[len++] = kEscape;
             seq[len++] = bc.escape;
