@@ -3,10 +3,12 @@
 // node and keys near and between their words, the index, the found flag and
 // the common prefix agree, and every word taken by its index is the decoded
 // one. The in-place add of a word into an inline subtree gives the bytes of
-// the node rebuilt from all its words and the new one.
+// the node rebuilt from all its words and the new one, and refuses every
+// damaged node that a read of its words refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -165,6 +167,89 @@ TEST(InlineAdd, GivesTheBytesOfTheRebuiltNode) {
     }
     EXPECT_GT(inPlace, 10000);
     EXPECT_GT(present, 1000);
+}
+
+// Nodes with one byte of their inline part changed: wherever the read of
+// the node's words (which a rebuild makes first) finds it damaged, the add
+// in place refuses it too and tells no present word, so that the add goes
+// on to that read and gives -2; elsewhere it gives the bytes of the node
+// rebuilt from the words read.
+TEST(InlineAdd, RefusesTheNodesTheReadOfItsWordsRefuses) {
+    MemoryDictionary d;
+    PageCache cache(d.set(), d.context());
+    Trie trie(cache, false);
+    std::mt19937 random(29);
+    std::vector<uint8_t> page(4096, 0);
+    WordSet &set = d.engine().words;
+    WordSet &scratch = d.engine().words2;
+    uint8_t spliced[4096];
+    uint8_t rebuilt[4096];
+    int damaged = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const int alphabet = 2 + static_cast<int>(random() % 4);
+        const int longest = round % 3 == 2 ? 20 : 7;
+        auto code = [&] { return static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet)); };
+        auto word = [&] {
+            std::basic_string<uint8_t> w(1, 0x85);
+            const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
+            for (int i = 0; i < length; ++i) w += code();
+            return w;
+        };
+        std::set<std::basic_string<uint8_t>> words;
+        const int want = 2 + static_cast<int>(random() % 40);
+        while (static_cast<int>(words.size()) < want) words.insert(word());
+        set.count = 0;
+        for (const auto &w : words) {
+            std::copy(w.begin(), w.end(), set.text[set.count]);
+            set.length[set.count] = static_cast<uint8_t>(w.size());
+            set.value[set.count] = 0;
+            ++set.count;
+        }
+        const int size = encodeBodyNode(set, 0, set.count, 0, false, page.data() + 2);
+        if (size < 0) continue;
+        put16(page.data(), static_cast<uint32_t>(2 + size));
+        NodeView node;
+        ASSERT_TRUE(parseNode(page.data(), 2, static_cast<uint16_t>(2 + size), false, node));
+        if (node.kind != kKindInline) continue;
+        // One byte of the inline nodes (after the count byte and length).
+        const int from = node.inlineNodesPos();
+        const int span = node.inlineEnd() - from;
+        if (span <= 0) continue;
+        const int at = from + static_cast<int>(random() % static_cast<unsigned>(span));
+        page[static_cast<std::size_t>(at)] = static_cast<uint8_t>(random() % 256);
+        BodyLoc body{page.data(), 0, 0, 0, 0, 0};
+        const bool sound = trie.nodeWords(body, node, set) == kFound;
+        // A changed byte may leave a readable node that is not the canonical
+        // one of its words: the add keeps its other bytes as they are.
+        const bool canonical =
+            sound && encodeBodyNode(set, 0, set.count, 0, false, rebuilt) == size &&
+            std::equal(rebuilt, rebuilt + size, page.begin() + 2);
+        for (int k = 0; k < 6; ++k) {
+            const std::basic_string<uint8_t> key = word();
+            bool there = false;
+            const int length = addToInlineNode(page.data(), node, key.data(), static_cast<int>(key.size()), scratch,
+                                               spliced, there);
+            if (!sound) {
+                ++damaged;
+                ASSERT_LT(length, 0) << round;
+                ASSERT_FALSE(there) << round;
+                continue;
+            }
+            if (length < 0 || !canonical) continue;  // left to the rebuild
+            // What the rebuild makes of the words read and the new one.
+            bool found = false;
+            int lcp = 0;
+            const int position = searchWordSet(set, key.data(), static_cast<int>(key.size()), found, lcp);
+            ASSERT_FALSE(found) << round;
+            auto more = std::make_unique<WordSet>(set);
+            insertWord(*more, position, key.data(), static_cast<int>(key.size()), 0);
+            const int expected = encodeBodyNode(*more, 0, more->count, 0, false, rebuilt);
+            ASSERT_EQ(std::basic_string<uint8_t>(spliced, static_cast<std::size_t>(length)),
+                      std::basic_string<uint8_t>(rebuilt, static_cast<std::size_t>(expected)))
+                << round;
+        }
+    }
+    EXPECT_GT(damaged, 5000);
 }
 
 }  // namespace
