@@ -116,6 +116,10 @@ bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int p
     return true;
 }
 
+// Room of a path that readInlineLevel reads onto: the codes of a word and
+// a whole label unpacked past them (the depth is checked after).
+constexpr int kInlinePathRoom = kCodedRoom + kMaxNodeCodes + 3;
+
 // Reads one level of inline nodes in preorder, adding every word to set
 // (with oneNode, only the first node of the level and its children).
 // Returns the position after them, or -1 when damaged. The first codes of
@@ -128,7 +132,8 @@ int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pa
     while (pos < end) {
         const uint8_t b = page[pos];
         if (b == 0) return pos + 1;
-        uint8_t codes[kMaxNodeCodes + 3];
+        // The node's codes are unpacked onto the path (kInlinePathRoom).
+        uint8_t *codes = path + pathLength;
         int count = 1;
         codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
         if (codes[0] <= previousFirst) return -1;
@@ -144,7 +149,6 @@ int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pa
             p += ls;
         }
         if (pathLength + count > kMaxCodes) return -1;
-        std::memcpy(path + pathLength, codes, static_cast<std::size_t>(count));
         const int here = pathLength + count;
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf) {
@@ -170,7 +174,7 @@ int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pa
 
 int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
     set.count = 0;
-    uint8_t path[kCodedRoom + kMaxNodeCodes];
+    uint8_t path[kInlinePathRoom];
     const int cc = nodeCodes(body.page, node, path);
     if (cc < 0) return kDamaged;
     if (node.kind == kKindLeaf) {
@@ -1153,7 +1157,7 @@ int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *ke
                     WordSet &scratch, uint8_t *out, bool &present) {
     present = false;
     if (node.kind != kKindInline) return -1;
-    uint8_t path[kCodedRoom + kMaxNodeCodes];
+    uint8_t path[kInlinePathRoom];
     const int cc = nodeCodes(page, node, path);
     if (cc < 0 || keyLength <= cc || std::memcmp(path, key, static_cast<std::size_t>(cc)) != 0) return -1;
     InlineChange c;
