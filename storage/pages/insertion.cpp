@@ -90,13 +90,24 @@ int pendingBytes(const PendingSubBodies &p) {
 }
 
 // The length of the inline part of a new node decides its conversion.
+bool tooLongInline(int inlineLength, int keyLength, bool valueLists) {
+    return valueLists ? inlineLength > kLongInlineLimit
+                      : inlineLength >= kLongInline &&
+                            (inlineLength > kLongInlineLimit || keyLength >= kLongWordCodes);
+}
+
 bool longInline(const uint8_t *node, int size, int keyLength, bool valueLists = false) {
     NodeView fresh;
     if (!parseNode(node, 0, static_cast<uint16_t>(size), valueLists, fresh) || fresh.kind != kKindInline)
         return false;
-    const int len = fresh.inlineLength;
-    return valueLists ? len > kLongInlineLimit
-                      : len >= kLongInline && (len > kLongInlineLimit || keyLength >= kLongWordCodes);
+    return tooLongInline(fresh.inlineLength, keyLength, valueLists);
+}
+
+// The inline length of an inline subtree changed in place, whose head is
+// that of the node it replaces.
+int splicedInlineLength(const uint8_t *node, const NodeView &old) {
+    const int at = old.tailPos - old.pos;
+    return node[at + 1] + ((node[at] & kInlineLong) ? 256 : 0);
 }
 
 }  // namespace
@@ -156,7 +167,7 @@ int opAdd(OpContext &op, int tagRetries) {
     bool present = false;
     if (inNode && !trie.valueLists() && L.node.words() + 1 < kConvertWords) {
         spliced = addToInlineNode(body.page, L.node, rest, restLength, e.words2, node, present);
-        if (spliced >= 0 && longInline(node, spliced, op.keyLength)) spliced = -1;
+        if (spliced >= 0 && tooLongInline(splicedInlineLength(node, L.node), op.keyLength, false)) spliced = -1;
     }
     int position = 0;
     if (present) {

@@ -116,6 +116,10 @@ bool readInlineHead(const uint8_t *page, int pos, int end, int pathLength, int p
     return true;
 }
 
+// Room of a path that readInlineLevel reads onto: the codes of a word and
+// a whole label unpacked past them (the depth is checked after).
+constexpr int kInlinePathRoom = kCodedRoom + kMaxNodeCodes + 3;
+
 // Reads one level of inline nodes in preorder, adding every word to set
 // (with oneNode, only the first node of the level and its children).
 // Returns the position after them, or -1 when damaged. The first codes of
@@ -128,7 +132,8 @@ int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pa
     while (pos < end) {
         const uint8_t b = page[pos];
         if (b == 0) return pos + 1;
-        uint8_t codes[kMaxNodeCodes + 3];
+        // The node's codes are unpacked onto the path (kInlinePathRoom).
+        uint8_t *codes = path + pathLength;
         int count = 1;
         codes[0] = static_cast<uint8_t>(0x80 + (b & 0x1F));
         if (codes[0] <= previousFirst) return -1;
@@ -144,7 +149,6 @@ int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pa
             p += ls;
         }
         if (pathLength + count > kMaxCodes) return -1;
-        std::memcpy(path + pathLength, codes, static_cast<std::size_t>(count));
         const int here = pathLength + count;
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf) {
@@ -170,7 +174,7 @@ int readInlineLevel(const uint8_t *page, int pos, int end, uint8_t *path, int pa
 
 int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
     set.count = 0;
-    uint8_t path[kCodedRoom + kMaxNodeCodes];
+    uint8_t path[kInlinePathRoom];
     const int cc = nodeCodes(body.page, node, path);
     if (cc < 0) return kDamaged;
     if (node.kind == kKindLeaf) {
@@ -995,6 +999,72 @@ struct InlineChange {
     int words = 0;
 };
 
+// Steps over one inline level and everything below it with the checks of
+// readInlineLevel (sibling order, labels checked and counted, depth, the
+// word capacity), counting its words into words. One loop with a stack of
+// the open levels: the subtrees off the key's path are most of what an add
+// walks. Returns the position after the level, or -1 when damaged.
+int skipInlineLevel(const uint8_t *page, int pos, int end, int pathLength, int depthLeft, int &words) {
+    if (depthLeft <= 0) return -1;
+    struct Open {
+        int pathLength;
+        int previousFirst;
+    };
+    // A level adds at least one code to the path, so no more levels are open
+    // than a word has codes.
+    Open open[kMaxCodes + 1];
+    int top = 0;
+    open[0] = {pathLength, -1};
+    int counted = words;
+    while (pos < end) {
+        const uint8_t b = page[pos];
+        bool levelEnds = b == 0;
+        if (levelEnds) {
+            ++pos;
+        } else {
+            Open &level = open[top];
+            const int first = 0x80 + (b & 0x1F);
+            if (first <= level.previousFirst) return -1;
+            level.previousFirst = first;
+            int count = 1;
+            int p = pos + 1;
+            if (b & kHasLabel) {
+                if (p >= end) return -1;
+                const int ls = labelSize(page[p]);
+                if (ls < 1 || p + ls > end) return -1;
+                const int n = labelCodeCount(page + p, ls);
+                if (n < 0) return -1;
+                count += n;
+                p += ls;
+            }
+            if (level.pathLength + count > kMaxCodes) return -1;
+            const uint8_t kind = b & 0x60;
+            if (kind != kKindLeaf) {
+                if (counted >= WordSet::kCapacity) return -1;
+                ++counted;
+            }
+            pos = p;
+            if (kind == kKindLeaf || kind == kKindInline) {
+                if (depthLeft - (top + 1) <= 0) return -1;
+                const int here = level.pathLength + count;
+                open[++top] = {here, -1};
+                continue;
+            }
+            levelEnds = kind == kKindExternal;
+        }
+        if (levelEnds) {
+            if (top == 0) {
+                words = counted;
+                return pos;
+            }
+            --top;
+        }
+    }
+    // Levels that run to the end of the subtree end there.
+    words = counted;
+    return pos;
+}
+
 // Walks one inline level as readInlineLevel reads it, with its checks, and
 // finds the change on the key's path (compare: the path equals the key's
 // codes before pathLength, and the key is longer). Returns the position
@@ -1020,8 +1090,9 @@ int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthL
             return pos + 1;
         }
         InlineHead h;
-        // Only the key's path needs the codes of its nodes.
-        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h, compare)) return -1;
+        // Only the node on the key's path needs its codes.
+        const bool onPath = compare && 0x80 + (b & 0x1F) == key[pathLength];
+        if (!readInlineHead(page, pos, end, pathLength, previousFirst, h, onPath)) return -1;
         previousFirst = h.codes[0];
         const int here = pathLength + h.count;
         const bool children = h.kind == kKindLeaf || h.kind == kKindInline;
@@ -1050,7 +1121,8 @@ int walkForAdd(const uint8_t *page, int pos, int end, int pathLength, int depthL
         const int start = pos;
         pos = h.next;
         if (children) {
-            pos = walkForAdd(page, pos, end, here, depthLeft - 1, childCompare, key, keyLength, c);
+            pos = childCompare ? walkForAdd(page, pos, end, here, depthLeft - 1, true, key, keyLength, c)
+                               : skipInlineLevel(page, pos, end, here, depthLeft - 1, c.words);
             if (pos < 0) return -1;
         }
         if (joins) {
@@ -1085,7 +1157,7 @@ int addToInlineNode(const uint8_t *page, const NodeView &node, const uint8_t *ke
                     WordSet &scratch, uint8_t *out, bool &present) {
     present = false;
     if (node.kind != kKindInline) return -1;
-    uint8_t path[kCodedRoom + kMaxNodeCodes];
+    uint8_t path[kInlinePathRoom];
     const int cc = nodeCodes(page, node, path);
     if (cc < 0 || keyLength <= cc || std::memcmp(path, key, static_cast<std::size_t>(cc)) != 0) return -1;
     InlineChange c;

@@ -23,7 +23,18 @@ struct ModeTables {
     std::array<std::array<uint8_t, 32>, 6> byCode{};
     // Character by one-byte escape - 0x90.
     std::array<uint8_t, 16> byEscape{};
+    // What a code does when decoding in class 1..5: a character below
+    // kDecodeDrop, else one of the kDecode actions.
+    std::array<std::array<uint16_t, 256>, 6> decode{};
+    // The code of a byte of class 1..5 in the row of its class; 0 in every
+    // other row.
+    std::array<std::array<uint8_t, 256>, 6> codeInClass{};
 };
+
+// Decoding actions, above every character.
+constexpr uint16_t kDecodeDrop = 0x100;
+constexpr uint16_t kDecodeEscape = 0x101;
+constexpr uint16_t kDecodeShift = 0x200;  // + the class shifted to
 
 // Positions of the Cyrillic letters, А = 0 .. Я = 31.
 constexpr int kSha = 24, kShcha = 25, kHard = 26, kYery = 27, kSoft = 28, kE = 29, kYu = 30,
@@ -34,6 +45,7 @@ constexpr ModeTables buildTables(bool cp1251) {
     auto set = [&t](int byte, int cls, int code) {
         t.byByte[static_cast<std::size_t>(byte)] = ByteCode{static_cast<uint8_t>(cls),
                                                              static_cast<uint8_t>(code), 0};
+        t.codeInClass[static_cast<std::size_t>(cls)][static_cast<std::size_t>(byte)] = static_cast<uint8_t>(code);
         t.byCode[static_cast<std::size_t>(cls)][static_cast<std::size_t>(code - 0x80)] =
             static_cast<uint8_t>(byte);
     };
@@ -82,6 +94,20 @@ constexpr ModeTables buildTables(bool cp1251) {
     set(cp1251 ? 0xB9 : 0xFC, 5, 0x9F);
     // The blank.
     t.byByte[' '] = ByteCode{static_cast<uint8_t>(kBlankClass), kBlankCode, 0};
+    // Decoding: the characters of the class, the escape, the shifts and the
+    // blank; every other byte is dropped.
+    for (int cls = 1; cls <= 5; ++cls) {
+        auto &row = t.decode[static_cast<std::size_t>(cls)];
+        for (int b = 0; b < 256; ++b) {
+            const uint8_t c = b >= 0x80 && b <= 0x9F ? t.byCode[static_cast<std::size_t>(cls)][
+                                                           static_cast<std::size_t>(b - 0x80)]
+                                                     : 0;
+            row[static_cast<std::size_t>(b)] = c != 0 ? c : kDecodeDrop;
+        }
+        row[kEscape] = kDecodeEscape;
+        for (int k = 1; k <= 5; ++k) row[kShiftBase + static_cast<std::size_t>(k)] = static_cast<uint16_t>(kDecodeShift + k);
+        row[kBlankCode] = ' ';
+    }
     return t;
 }
 
@@ -113,14 +139,16 @@ int codeText(const char *text, TextMode mode, uint8_t *out, int maxCodes) {
     }
     const ModeTables &t = tablesFor(mode);
     int cls = 1;
+    const uint8_t *row = t.codeInClass[1].data();
     for (; *p != 0; ++p) {
-        const ByteCode bc = t.byByte[*p];
         // Most characters are of the current class: one code.
-        if (bc.cls == cls) {
-            if (n + 1 > maxCodes) return -1;
-            out[n++] = bc.code;
+        const uint8_t same = row[*p];
+        if (same != 0) {
+            if (n >= maxCodes) return -1;
+            out[n++] = same;
             continue;
         }
+        const ByteCode bc = t.byByte[*p];
         uint8_t seq[3];
         int len = 0;
         if (bc.cls == kBlankClass) {
@@ -129,6 +157,7 @@ int codeText(const char *text, TextMode mode, uint8_t *out, int maxCodes) {
             seq[len++] = static_cast<uint8_t>(kShiftBase + bc.cls);
             seq[len++] = bc.code;
             cls = bc.cls;
+            row = t.codeInClass[static_cast<std::size_t>(cls)].data();
         } else if (bc.escape != 0) {
             seq[len++] = kEscape;
             seq[len++] = bc.escape;
@@ -153,44 +182,36 @@ int decodeText(const uint8_t *src, int count, TextMode mode, char *dst) {
         return w;
     }
     const ModeTables &t = tablesFor(mode);
-    int cls = 1;
-    // The characters of the current class.
-    const uint8_t *row = t.byCode[1].data();
-    for (int i = 0; i < count; ++i) {
-        const uint8_t b = src[i];
-        // Most codes are characters of the current class: they come first.
-        if (b < kShiftBase) {
-            if (b >= 0x80) {
-                const uint8_t c = row[b - 0x80];
-                dst[w] = static_cast<char>(c);
-                w += c != 0 ? 1 : 0;
-            }
+    // One look-up a code in the row of the current class.
+    const uint16_t *row = t.decode[1].data();
+    const uint8_t *s = src;
+    const uint8_t *const stop = src + count;
+    char *d = dst;
+    while (s < stop) {
+        const uint16_t a = row[*s++];
+        if (a < kDecodeDrop) {
+            *d++ = static_cast<char>(a);
             continue;
         }
-        if (b == kEscape) {
-            if (i + 1 >= count) break;
-            const uint8_t e = src[i + 1];
-            if (e >= 0x90) {
-                const uint8_t c = t.byEscape[e - 0x90];
-                if (c != 0) dst[w++] = static_cast<char>(c);
-                i += 1;
-            } else {
-                if (i + 2 >= count) break;
-                const uint8_t f = src[i + 2];
-                if (e >= 0x80 && f >= 0x80 && f < 0x90)
-                    dst[w++] = static_cast<char>((e - 0x80) * 16 + (f - 0x80));
-                i += 2;
-            }
-        } else if (b == kBlankCode) {
-            dst[w++] = ' ';
-        } else if (b > kShiftBase && b < kBlankCode) {
-            cls = b - kShiftBase;
-            row = t.byCode[static_cast<std::size_t>(cls)].data();
-        } else if (b >= 0x80) {
-            const uint8_t c = t.byCode[static_cast<std::size_t>(cls)][b - 0x80];
-            if (c != 0) dst[w++] = static_cast<char>(c);
+        if (a == kDecodeDrop) continue;
+        if (a != kDecodeEscape) {
+            row = t.decode[a - kDecodeShift].data();
+            continue;
+        }
+        if (s >= stop) break;
+        const uint8_t e = *s;
+        if (e >= 0x90) {
+            const uint8_t c = e <= 0x9F ? t.byEscape[e - 0x90] : 0;
+            if (c != 0) *d++ = static_cast<char>(c);
+            s += 1;
+        } else {
+            if (s + 1 >= stop) break;
+            const uint8_t f = s[1];
+            if (e >= 0x80 && f >= 0x80 && f < 0x90) *d++ = static_cast<char>((e - 0x80) * 16 + (f - 0x80));
+            s += 2;
         }
     }
+    w = static_cast<int>(d - dst);
     dst[w] = 0;
     return w;
 }

@@ -3,10 +3,12 @@
 // node and keys near and between their words, the index, the found flag and
 // the common prefix agree, and every word taken by its index is the decoded
 // one. The in-place add of a word into an inline subtree gives the bytes of
-// the node rebuilt from all its words and the new one.
+// the node rebuilt from all its words and the new one, and refuses every
+// damaged node that a read of its words refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -97,50 +99,86 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
     EXPECT_GT(nodes, 2000);
 }
 
-TEST(InlineAdd, GivesTheBytesOfTheRebuiltNode) {
+using Codes = std::basic_string<uint8_t>;
+
+// Random word sets of one inline node: short words over a small alphabet
+// from code 0x80 on (a last node of code 0x80 without a label is written
+// 0x20 0x00), all beginning with 0x85, some long enough for labels of
+// every form.
+class RandomWords {
+  public:
+    explicit RandomWords(unsigned seed) : random_(seed) {}
+    // A new alphabet of 2 to 5 codes, and words of up to longest codes.
+    void newRound(int longest) {
+        alphabet_ = 2 + static_cast<int>(random_() % 4);
+        longest_ = longest;
+    }
+    Codes word() {
+        Codes w(1, 0x85);
+        const int length = static_cast<int>(random_() % static_cast<unsigned>(longest_));
+        for (int i = 0; i < length; ++i) w += static_cast<uint8_t>(0x80 + random_() % static_cast<unsigned>(alphabet_));
+        return w;
+    }
+    // 2 to 41 words.
+    std::set<Codes> words() {
+        std::set<Codes> all;
+        const int want = 2 + static_cast<int>(random_() % 40);
+        while (static_cast<int>(all.size()) < want) all.insert(word());
+        return all;
+    }
+    int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+
+  private:
+    std::mt19937 random_;
+    int alphabet_ = 2;
+    int longest_ = 7;
+};
+
+// The words as set and as one node of a kind-0 dictionary in out.
+int encodeWords(const std::set<Codes> &all, WordSet &set, uint8_t *out) {
+    set.count = 0;
+    for (const auto &w : all) {
+        std::copy(w.begin(), w.end(), set.text[set.count]);
+        set.length[set.count] = static_cast<uint8_t>(w.size());
+        set.value[set.count] = 0;
+        ++set.count;
+    }
+    return encodeBodyNode(set, 0, set.count, 0, false, out);
+}
+
+// The words as the node of a body that begins at offset 2 of page (its
+// length in front); false when they make no inline subtree.
+bool placeInlineNode(const std::set<Codes> &all, WordSet &set, std::vector<uint8_t> &page, NodeView &node) {
+    const int size = encodeWords(all, set, page.data() + 2);
+    if (size < 0) return false;
+    put16(page.data(), static_cast<uint32_t>(2 + size));
+    EXPECT_TRUE(parseNode(page.data(), 2, static_cast<uint16_t>(2 + size), false, node));
+    return node.kind == kKindInline;
+}
+
+// A page for one node, the engine's word sets, and room for the bytes of
+// the add in place and of the rebuilt node.
+class InlineAdd : public ::testing::Test {
+  protected:
     MemoryDictionary d;
-    std::mt19937 random(23);
-    std::vector<uint8_t> page(4096, 0);
+    std::vector<uint8_t> page = std::vector<uint8_t>(4096, 0);
     WordSet &set = d.engine().words;
     WordSet &scratch = d.engine().words2;
-    uint8_t rebuilt[4096];
-    uint8_t spliced[4096];
+    uint8_t rebuilt[4096] = {};
+    uint8_t spliced[4096] = {};
+};
+
+TEST_F(InlineAdd, GivesTheBytesOfTheRebuiltNode) {
+    RandomWords random(23);
     int inPlace = 0;
     int present = 0;
     for (int round = 0; round < 4000; ++round) {
-        // Short words over a small alphabet from code 0x80 on (a last node of
-        // code 0x80 without a label is written 0x20 0x00), some long enough
-        // for labels of every form.
-        const int alphabet = 2 + static_cast<int>(random() % 4);
-        const int longest = round % 5 == 4 ? 24 : 7;
-        auto code = [&] { return static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet)); };
-        auto word = [&] {
-            std::basic_string<uint8_t> w(1, 0x85);
-            const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
-            for (int i = 0; i < length; ++i) w += code();
-            return w;
-        };
-        std::set<std::basic_string<uint8_t>> words;
-        const int want = 2 + static_cast<int>(random() % 40);
-        while (static_cast<int>(words.size()) < want) words.insert(word());
-        auto encode = [&](const std::set<std::basic_string<uint8_t>> &all, uint8_t *out) {
-            set.count = 0;
-            for (const auto &w : all) {
-                std::copy(w.begin(), w.end(), set.text[set.count]);
-                set.length[set.count] = static_cast<uint8_t>(w.size());
-                set.value[set.count] = 0;
-                ++set.count;
-            }
-            return encodeBodyNode(set, 0, set.count, 0, false, out);
-        };
-        const int size = encode(words, page.data() + 2);
-        if (size < 0) continue;
-        put16(page.data(), static_cast<uint32_t>(2 + size));
+        random.newRound(round % 5 == 4 ? 24 : 7);
+        const std::set<Codes> words = random.words();
         NodeView node;
-        ASSERT_TRUE(parseNode(page.data(), 2, static_cast<uint16_t>(2 + size), false, node));
-        if (node.kind != kKindInline) continue;
+        if (!placeInlineNode(words, set, page, node)) continue;
         for (int k = 0; k < 8; ++k) {
-            const std::basic_string<uint8_t> key = word();
+            const Codes key = random.word();
             bool there = false;
             const int length = addToInlineNode(page.data(), node, key.data(), static_cast<int>(key.size()), scratch,
                                                spliced, there);
@@ -152,19 +190,72 @@ TEST(InlineAdd, GivesTheBytesOfTheRebuiltNode) {
                 continue;
             }
             ASSERT_FALSE(there) << round;
-            std::set<std::basic_string<uint8_t>> more = words;
+            std::set<Codes> more = words;
             more.insert(key);
-            const int expected = encode(more, rebuilt);
+            const int expected = encodeWords(more, set, rebuilt);
             if (length < 0) continue;  // left to the rebuild
             ASSERT_GE(expected, 0) << round;
             ++inPlace;
-            ASSERT_EQ(std::basic_string<uint8_t>(spliced, static_cast<std::size_t>(length)),
-                      std::basic_string<uint8_t>(rebuilt, static_cast<std::size_t>(expected)))
+            ASSERT_EQ(Codes(spliced, static_cast<std::size_t>(length)), Codes(rebuilt, static_cast<std::size_t>(expected)))
                 << round;
         }
     }
     EXPECT_GT(inPlace, 10000);
     EXPECT_GT(present, 1000);
+}
+
+// Nodes with one byte of their inline part changed: wherever the read of
+// the node's words (which a rebuild makes first) finds it damaged, the add
+// in place refuses it too and tells no present word, so that the add goes
+// on to that read and gives -2; elsewhere it gives the bytes of the node
+// rebuilt from the words read.
+TEST_F(InlineAdd, RefusesTheNodesTheReadOfItsWordsRefuses) {
+    PageCache cache(d.set(), d.context());
+    Trie trie(cache, false);
+    RandomWords random(29);
+    int damaged = 0;
+    for (int round = 0; round < 6000; ++round) {
+        random.newRound(round % 3 == 2 ? 20 : 7);
+        NodeView node;
+        if (!placeInlineNode(random.words(), set, page, node)) continue;
+        const int size = node.size;
+        // One byte of the inline nodes (after the count byte and length).
+        const int from = node.inlineNodesPos();
+        const int span = node.inlineEnd() - from;
+        if (span <= 0) continue;
+        page[static_cast<std::size_t>(from + random.below(span))] = static_cast<uint8_t>(random.below(256));
+        BodyLoc body{page.data(), 0, 0, 0, 0, 0};
+        const bool sound = trie.nodeWords(body, node, set) == kFound;
+        // A changed byte may leave a readable node that is not the canonical
+        // one of its words: the add keeps its other bytes as they are.
+        const bool canonical =
+            sound && encodeBodyNode(set, 0, set.count, 0, false, rebuilt) == size &&
+            std::equal(rebuilt, rebuilt + size, page.begin() + 2);
+        for (int k = 0; k < 6; ++k) {
+            const Codes key = random.word();
+            bool there = false;
+            const int length = addToInlineNode(page.data(), node, key.data(), static_cast<int>(key.size()), scratch,
+                                               spliced, there);
+            if (!sound) {
+                ++damaged;
+                ASSERT_LT(length, 0) << round;
+                ASSERT_FALSE(there) << round;
+                continue;
+            }
+            if (length < 0 || !canonical) continue;  // left to the rebuild
+            // What the rebuild makes of the words read and the new one.
+            bool found = false;
+            int lcp = 0;
+            const int position = searchWordSet(set, key.data(), static_cast<int>(key.size()), found, lcp);
+            ASSERT_FALSE(found) << round;
+            auto more = std::make_unique<WordSet>(set);
+            insertWord(*more, position, key.data(), static_cast<int>(key.size()), 0);
+            const int expected = encodeBodyNode(*more, 0, more->count, 0, false, rebuilt);
+            ASSERT_EQ(Codes(spliced, static_cast<std::size_t>(length)), Codes(rebuilt, static_cast<std::size_t>(expected)))
+                << round;
+        }
+    }
+    EXPECT_GT(damaged, 5000);
 }
 
 }  // namespace

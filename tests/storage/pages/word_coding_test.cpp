@@ -1,6 +1,7 @@
 // Word text coding: classes, shifts, escapes, limits and suffixes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "storage/pages/word_coding.h"
@@ -147,6 +148,119 @@ TEST(Coding, TruncatedEscapeDecodesToNothing) {
     EXPECT_EQ(decodeText(codes, 2, TextMode::Cp1251, out), 1);
     EXPECT_EQ(decodeText(codes, 3, TextMode::Cp1251, out), 1);
     EXPECT_EQ(std::string(out), "\xC0");
+}
+
+// A plain decoder of the coding as the coder defines it: the character of a
+// code in each class and of each one-byte escape are taken from the coder's
+// codes of every single character.
+class ReferenceDecoder {
+  public:
+    explicit ReferenceDecoder(TextMode mode) {
+        for (int ch = 1; ch < 256; ++ch) {
+            if (ch == ' ') continue;
+            const std::string c = code(std::string(1, static_cast<char>(ch)), mode);
+            const auto at = [&c](std::size_t i) { return static_cast<uint8_t>(c[i]); };
+            if (c.size() == 1)
+                byCode_[1][at(0) - 0x80] = ch;
+            else if (c.size() == 2 && at(0) >= 0x99 && at(0) <= 0x9D)
+                byCode_[at(0) - 0x98][at(1) - 0x80] = ch;
+            else if (c.size() == 2 && at(0) == 0x98)
+                byEscape_[at(1) - 0x90] = ch;
+        }
+    }
+    std::string decode(const std::string &codes) const {
+        std::string out;
+        int cls = 1;
+        const auto n = codes.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<uint8_t>(codes[i]);
+            if (b == 0x98) {
+                if (i + 1 >= n) break;
+                const auto e = static_cast<uint8_t>(codes[i + 1]);
+                if (e >= 0x90) {
+                    if (e <= 0x9F && byEscape_[e - 0x90] != 0) out += static_cast<char>(byEscape_[e - 0x90]);
+                    i += 1;
+                } else {
+                    if (i + 2 >= n) break;
+                    const auto f = static_cast<uint8_t>(codes[i + 2]);
+                    if (e >= 0x80 && f >= 0x80 && f < 0x90) out += static_cast<char>((e - 0x80) * 16 + (f - 0x80));
+                    i += 2;
+                }
+            } else if (b >= 0x99 && b <= 0x9D) {
+                cls = b - 0x98;
+            } else if (b == 0x9E) {
+                out += ' ';
+            } else if (b >= 0x80 && b <= 0x9F && byCode_[cls][b - 0x80] != 0) {
+                out += static_cast<char>(byCode_[cls][b - 0x80]);
+            }
+        }
+        return out;
+    }
+
+  private:
+    int byCode_[6][32] = {};
+    int byEscape_[16] = {};
+};
+
+std::string decoded(const std::string &codes, TextMode mode) {
+    char out[512];
+    const int n = decodeText(reinterpret_cast<const uint8_t *>(codes.data()), static_cast<int>(codes.size()), mode, out);
+    EXPECT_EQ(out[n], 0);
+    return std::string(out, static_cast<std::size_t>(n));
+}
+
+int pick(std::mt19937 &rng, int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+// Random code sequences (shifts, escapes, codes a class lacks, bytes that
+// are no codes) decode as the plain decoder reads them, also in place.
+TEST(Coding, DecodesRandomCodesAsThePlainDecoder) {
+    std::mt19937 rng(866);
+    for (const TextMode mode : {TextMode::Cp866, TextMode::Cp1251}) {
+        const ReferenceDecoder reference(mode);
+        for (int round = 0; round < 3000; ++round) {
+            std::string codes(static_cast<std::size_t>(pick(rng, 40)), '\0');
+            for (char &c : codes) {
+                const int r = pick(rng, 100);
+                c = static_cast<char>(r < 90 ? 0x80 + pick(rng, 32) : r < 96 ? 0x98 : 1 + pick(rng, 255));
+            }
+            const std::string want = reference.decode(codes);
+            ASSERT_EQ(decoded(codes, mode), want) << round;
+            std::string inPlace = codes + '\0';
+            const int n = decodeText(reinterpret_cast<const uint8_t *>(inPlace.data()),
+                                     static_cast<int>(codes.size()), mode, inPlace.data());
+            ASSERT_EQ(inPlace.substr(0, static_cast<std::size_t>(n)), want) << round;
+        }
+    }
+}
+
+// Random words of the shape of real ones (small letters, now and then a
+// capital, a hyphen, a digit, a blank, Latin or any other byte) come back
+// as they were coded.
+TEST(Coding, RealShapedWordsComeBack) {
+    std::mt19937 rng(1251);
+    for (const TextMode mode : {TextMode::Cp866, TextMode::Cp1251}) {
+        const bool cp1251 = mode == TextMode::Cp1251;
+        const auto small = [&](int i) { return cp1251 ? 0xE0 + i : (i < 16 ? 0xA0 + i : 0xE0 + i - 16); };
+        for (int round = 0; round < 3000; ++round) {
+            std::string word;
+            const int length = 1 + pick(rng, 30);
+            for (int i = 0; i < length; ++i) {
+                const int r = pick(rng, 100);
+                int ch = 0;
+                if (r < 80) ch = small(pick(rng, 32));
+                else if (r < 88) ch = (cp1251 ? 0xC0 : 0x80) + pick(rng, 32);
+                else if (r < 91) ch = '-';
+                else if (r < 93) ch = '0' + pick(rng, 10);
+                else if (r < 95) ch = ' ';
+                else if (r < 98) ch = 'A' + pick(rng, 58);
+                else ch = 3 + pick(rng, 253);
+                word += static_cast<char>(ch);
+            }
+            const std::string codes = code(word, mode);
+            ASSERT_NE(codes, "refused");
+            ASSERT_EQ(decoded(codes, mode), word) << round;
+        }
+    }
 }
 
 TEST(Suffix, WritesAndReadsValues) {
