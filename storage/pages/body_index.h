@@ -17,6 +17,7 @@
 // is walked as before, so damaged bodies give the answers they gave.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "storage/pages/page_set.h"
@@ -76,10 +77,37 @@ public:
     // null when the body is not indexed.
     const Entry *find(uint32_t setNumber, const BodyLoc &body, bool valueLists);
 
+    // Checked inline nodes: a node that a walk has read whole and found to
+    // pass every check of a decode of its words (sibling order, sizes,
+    // labels, the word count) is noted with its room, the most codes of the
+    // path before it for which its deepest word stays within a word's
+    // length. A later walk of the node after at most room codes may then
+    // leave those checks out and stop where its answer is decided: what it
+    // gives is what the checked walk gives. -1: not noted (or pushed out).
+    int nodeRoom(uint32_t setNumber, const uint8_t *page, uint16_t pos) const {
+        const NodeMark &m = marks_[markSlot(page, pos)];
+        return m.page == page && m.pos == pos && m.setNumber == setNumber ? m.room : -1;
+    }
+    void noteNode(uint32_t setNumber, const uint8_t *page, uint16_t pos, int room);
+
 private:
     // Slots of the table: room for the bodies near the root of a large set.
     static constexpr int kSlots = 1 << 12;
+    // Slots of the checked nodes: about the inline nodes of a set of a
+    // million words (16 bytes each).
+    static constexpr int kMarkSlots = 1 << 16;
+    struct NodeMark {
+        const uint8_t *page = nullptr;
+        uint32_t setNumber = 0;
+        uint16_t pos = 0;
+        int16_t room = -1;
+    };
+    static std::size_t markSlot(const uint8_t *page, uint16_t pos) {
+        const auto address = reinterpret_cast<std::uintptr_t>(page);
+        return ((address >> 4) * 31 + pos * 0x9E3779B1u) % kMarkSlots;
+    }
     Entry slots_[kSlots];
+    NodeMark marks_[kMarkSlots];
     uint32_t lastNumber_ = 0;
 };
 

@@ -207,9 +207,11 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
 namespace {
 
 // kNote: note the place (the walk of a find that only counts does none of it).
+// maxDepth (kNote) receives the codes of the node's deepest word, from the
+// node's first code on.
 template <bool kNote>
 int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index, int &lcp,
-                 bool &found, NodePlace *place) {
+                 bool &found, NodePlace *place, int *maxDepth = nullptr) {
     if constexpr (kNote) {
         place->sound = false;
         place->top = -1;
@@ -282,6 +284,7 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
     // leaves out (the labels off the key's path, the depth they give).
     [[maybe_unused]] bool sound = true;
     [[maybe_unused]] bool placed = false;
+    [[maybe_unused]] int deepest = cc;
     const uint8_t *page = body.page;
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
@@ -302,7 +305,7 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
         const bool compared = !decided && L.compare;
         if constexpr (kNote) L.head = pos;
         int count = 1;
-        int realCount = 1;
+        [[maybe_unused]] int realCount = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
@@ -321,8 +324,10 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
-        if constexpr (kNote)
+        if constexpr (kNote) {
             if (L.real + realCount > kMaxCodes) sound = false;
+            deepest = std::max(deepest, L.real + realCount);
+        }
         pos = p;
         const uint8_t kind = b & 0x60;
         const bool word = kind != kKindLeaf;
@@ -382,7 +387,115 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
     }
     if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask)) return kDamaged;
     if (!decided) decide(lcp);
-    if constexpr (kNote) place->sound = sound;
+    if constexpr (kNote) {
+        place->sound = sound;
+        if (maxDepth != nullptr) *maxDepth = deepest;
+    }
+    return kFound;
+}
+
+// The heads of an inline subtree: stepped over from the head at pos (read
+// up to next), adding its words and those under it to words. Returns the
+// position after the subtree. Only for a node that passes every check of a
+// whole walk (a noted one).
+int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head, int &words) {
+    const uint8_t kind = head & 0x60;
+    if (kind != kKindLeaf) ++words;
+    int pos = next;
+    if (kind != kKindLeaf && kind != kKindInline) return pos;
+    int open = 1;  // levels of the subtree not yet ended
+    while (open > 0 && pos < end) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --open;
+            continue;
+        }
+        const uint8_t k = b & 0x60;
+        if (k != kKindLeaf) ++words;
+        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        if (k == kKindLeaf || k == kKindInline)
+            ++open;
+        else if (k == kKindExternal)
+            --open;  // the level ends after this word
+    }
+    return pos;
+}
+
+// searchInNode's answers for an inline node noted as checked whole (see
+// BodyIndex::nodeRoom): the walk follows the key and ends where the answer
+// is decided, stepping over the subtrees of siblings below the key by their
+// heads alone; the checks are left out, as the node is known to pass them.
+int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                      int &lcp, bool &found) {
+    found = false;
+    index = 0;
+    uint8_t codes[kMaxNodeCodes + 3];
+    const int cc = nodeCodes(page, node, codes);
+    if (cc < 0) return kDamaged;
+    int m = 0;
+    while (m < cc && m < keyLength && codes[m] == key[m]) ++m;
+    lcp = m;
+    if (m < cc) {
+        // The key leaves the node's own codes: below or above all its words.
+        if (m < keyLength && key[m] > codes[m]) index = static_cast<int>(node.words());
+        return kFound;
+    }
+    const bool own = node.endsWord();
+    if (keyLength == cc) {
+        found = own;
+        return kFound;
+    }
+    int before = own ? 1 : 0;
+    int d = cc;  // key codes matched before the current level; the key is longer
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end) {
+        const uint8_t b = page[pos];
+        if (b == 0) break;  // the level ends below the key
+        const uint8_t first = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (first > key[d]) break;
+        const uint8_t kind = b & 0x60;
+        int p = pos + 1;
+        int count = 1;
+        int j = 0;
+        if (first == key[d]) {
+            uint8_t here[kMaxNodeCodes + 3];
+            here[0] = first;
+            if (b & kHasLabel) {
+                const int ls = labelSize(page[p]);
+                count += unpackLabel(page + p, ls, here + 1);
+                p += ls;
+            }
+            j = 1;
+            while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
+            if (j < count && (d + j == keyLength || key[d + j] < here[j])) {
+                lcp = std::max(lcp, d + j);
+                break;
+            }
+        } else if (b & kHasLabel) {
+            p += labelSize(page[p]);
+        }
+        if (j < count) {
+            // The sibling and its subtree lie below the key.
+            lcp = std::max(lcp, d + j);
+            pos = stepOverCheckedSubtree(page, p, end, b, before);
+            if (kind == kKindExternal) break;  // the level ends after it
+            continue;
+        }
+        const bool word = kind != kKindLeaf;
+        if (d + count == keyLength) {
+            found = word;
+            lcp = keyLength;
+            break;
+        }
+        if (word) ++before;
+        lcp = std::max(lcp, d + count);
+        if (kind != kKindLeaf && kind != kKindInline) break;
+        d += count;  // on into the children
+        pos = p;
+    }
+    index = before;
     return kFound;
 }
 
@@ -390,8 +503,17 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
 
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found, NodePlace *place) {
-    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
-                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
+    if (place != nullptr) return searchInNode<true>(body, node, key, keyLength, index, lcp, found, place);
+    if (index_ == nullptr || node.kind == kKindLeaf)
+        return searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
+    if (index_->nodeRoom(indexSet_, body.page, node.pos) >= 0)
+        return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
+    // The first walk of the node checks it whole, so that later ones may trust it.
+    NodePlace checked;
+    int deepest = 0;
+    const int r = searchInNode<true>(body, node, key, keyLength, index, lcp, found, &checked, &deepest);
+    if (r == kFound && checked.sound) index_->noteNode(indexSet_, body.page, node.pos, kMaxCodes - deepest);
+    return r;
 }
 
 namespace {
@@ -496,6 +618,45 @@ void unpackHeads(const uint8_t *page, const InlineLevel *levels, int top, uint8_
     }
 }
 
+// The node bytes of the levels down to the word index (from 0, the node's
+// own words ownWords first) of a node that passes every check of a whole
+// walk (a noted one): only node bytes and label sizes are read. Returns the
+// last level's number, or -1 when the node has no such word.
+int trustedWordHeads(const uint8_t *page, const NodeView &node, int ownWords, int index, uint16_t *heads) {
+    int words = ownWords;
+    int top = 0;
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        heads[top] = static_cast<uint16_t>(pos);
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf && words++ == index) return top;
+        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        if (kind == kKindLeaf || kind == kKindInline)
+            ++top;
+        else if (kind == kKindExternal)
+            --top;
+    }
+    return -1;
+}
+
+// Writes the codes of the heads [0, top] (of a checked walk) into path from
+// depth on; returns the depth after them.
+int unpackHeadsAt(const uint8_t *page, const uint16_t *heads, int top, uint8_t *path, int depth) {
+    for (int i = 0; i <= top; ++i) {
+        const int h = heads[i];
+        path[depth++] = static_cast<uint8_t>(0x80 + (page[h] & 0x1F));
+        if (page[h] & kHasLabel) depth += unpackLabel(page + h + 1, labelSize(page[h + 1]), path + depth);
+    }
+    return depth;
+}
+
 }  // namespace
 
 int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
@@ -512,13 +673,31 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
         return kFound;
     }
     if (node.kind == kKindLeaf) return kDamaged;
-    // The labels of the nodes passed are checked and counted; the word's
-    // path is unpacked from the heads of its levels once it is found.
+    auto valueOf = [&] { return valueLists_ ? body.page[node.valuesPos + index] : uint8_t{0}; };
     InlineWordAt at;
-    if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) return kDamaged;
+    if (index_ != nullptr) {
+        const int room = index_->nodeRoom(indexSet_, body.page, node.pos);
+        if (room >= pathLength) {
+            // A checked node: only node bytes and label sizes are read up to the word.
+            uint16_t heads[kMaxCodes + 2];
+            const int top = trustedWordHeads(body.page, node, own, index, heads);
+            if (top < 0) return kDamaged;
+            length = unpackHeadsAt(body.page, heads, top, path, pathLength + cc);
+            value = valueOf();
+            return kFound;
+        }
+        // The first read of the node checks it whole, so that later ones may trust it.
+        if (room < 0 && walkInlineNodes(body.page, node, pathLength + cc, own, index, true, at)) {
+            index_->noteNode(indexSet_, body.page, node.pos, pathLength);
+        } else if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) {
+            return kDamaged;
+        }
+    } else if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) {
+        return kDamaged;
+    }
     length = at.levels[at.top].depth + headCodeCount(body.page, at.levels[at.top].head);
     unpackHeads(body.page, at.levels, at.top, path);
-    if (valueLists_) value = body.page[node.valuesPos + index];
+    value = valueOf();
     return kFound;
 }
 

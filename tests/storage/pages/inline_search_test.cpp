@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "page_store_harness.h"
+#include "storage/pages/body_index.h"
 #include "storage/pages/node_format.h"
 #include "storage/pages/trie_access.h"
 
@@ -95,6 +97,114 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
         }
     }
     EXPECT_GT(nodes, 2000);
+}
+
+// The walks of a read-only set note an inline node once they have read it
+// whole and found it sound, and then search and select in it without the
+// checks. For random nodes, sound and with damaged bytes, after paths of
+// several lengths, the walks of a set that notes (the first, which notes,
+// and the later ones, in either order of searches and selections) give
+// what the checked walks give.
+TEST(InlineSearch, NotedNodesGiveTheAnswersOfTheCheckedWalks) {
+    MemoryDictionary d(true);
+    PageCache cache(d.set(), d.context());
+    auto index = std::make_unique<BodyIndex>();
+    std::mt19937 random(29);
+    std::vector<uint8_t> page(4096, 0);
+    std::vector<uint8_t> damaged;
+    WordSet &set = d.engine().words;
+    int noted = 0;
+    int refused = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const bool values = round % 4 == 3;
+        const int alphabet = 2 + static_cast<int>(random() % 4);
+        const int longest = round % 3 == 2 ? 24 : 7;
+        auto code = [&] { return static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet)); };
+        auto word = [&] {
+            std::basic_string<uint8_t> w(1, 0x85);
+            const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
+            for (int i = 0; i < length; ++i) w += static_cast<uint8_t>(code() + (random() % 9 == 0 ? 1 : 0));
+            return w;
+        };
+        std::set<std::basic_string<uint8_t>> words;
+        const int want = 2 + static_cast<int>(random() % 40);
+        while (static_cast<int>(words.size()) < want) words.insert(word());
+        set.count = 0;
+        for (const auto &w : words) {
+            std::copy(w.begin(), w.end(), set.text[set.count]);
+            set.length[set.count] = static_cast<uint8_t>(w.size());
+            set.value[set.count] = static_cast<uint8_t>(set.count + 1);
+            ++set.count;
+        }
+        const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + 2);
+        if (size < 0) continue;
+        put16(page.data(), static_cast<uint32_t>(2 + size));
+        std::vector<std::basic_string<uint8_t>> keys(words.begin(), words.end());
+        for (int k = 0; k < 20; ++k) keys.push_back(word());
+        const int paths[] = {0, 4, kMaxCodes - 20};
+        const int pathLength = paths[round % 3];
+        for (int variant = 0; variant < 4; ++variant) {
+            // The sound node, then copies with one or two bytes changed.
+            damaged.assign(page.begin(), page.begin() + 2 + size);
+            for (int k = 0; k < (variant == 0 ? 0 : 1 + variant % 2); ++k)
+                damaged[2 + random() % static_cast<unsigned>(size)] = static_cast<uint8_t>(random());
+            NodeView node;
+            if (!parseNode(damaged.data(), 2, static_cast<uint16_t>(2 + size), values, node) ||
+                node.kind != kKindInline)
+                continue;
+            BodyLoc body{damaged.data(), 0, 0, 0, 0, 0};
+            struct Answers {
+                std::vector<std::vector<int>> searches;
+                std::vector<std::basic_string<uint8_t>> selections;
+            };
+            auto answer = [&](Trie &trie, bool selectFirst) {
+                Answers a;
+                auto search = [&] {
+                    for (const auto &key : keys) {
+                        int i = -1;
+                        int lcp = -1;
+                        bool found = false;
+                        const int r = trie.searchNode(body, node, key.data(), static_cast<int>(key.size()), i, lcp,
+                                                      found);
+                        a.searches.push_back(r == kFound ? std::vector<int>{r, i, lcp, found ? 1 : 0}
+                                                         : std::vector<int>{r});
+                    }
+                };
+                auto select = [&] {
+                    for (int i = 0; i <= static_cast<int>(node.words()); ++i) {
+                        uint8_t path[kCodedRoom];
+                        std::fill(path, path + pathLength, uint8_t{0x81});
+                        int length = 0;
+                        uint8_t value = 0;
+                        const int r = trie.selectNode(body, node, i, path, pathLength, length, value);
+                        std::basic_string<uint8_t> got(1, static_cast<uint8_t>(r + 2));
+                        if (r == kFound) got += std::basic_string<uint8_t>(path, static_cast<std::size_t>(length)) + value;
+                        a.selections.push_back(got);
+                    }
+                };
+                if (selectFirst) select();
+                search();
+                if (!selectFirst) select();
+                return a;
+            };
+            Trie checked(cache, values);
+            const Answers expected = answer(checked, false);
+            Trie noting(cache, values);
+            d.set().indexNumber = 0;
+            noting.useIndex(index.get(), index->numberOf(d.set()));
+            for (int pass = 0; pass < 2; ++pass) {
+                const Answers got = answer(noting, (round + pass) % 2 == 0);
+                ASSERT_EQ(got.searches, expected.searches) << round << " " << variant << " " << pass;
+                ASSERT_EQ(got.selections, expected.selections) << round << " " << variant << " " << pass;
+            }
+            if (index->nodeRoom(d.set().indexNumber, damaged.data(), node.pos) >= 0)
+                ++noted;
+            else
+                ++refused;
+        }
+    }
+    EXPECT_GT(noted, 1500);
+    EXPECT_GT(refused, 300);
 }
 
 TEST(InlineAdd, GivesTheBytesOfTheRebuiltNode) {
