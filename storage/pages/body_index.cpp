@@ -12,7 +12,7 @@ uint32_t BodyIndex::numberOf(PageSet &set) {
         // again, and the table is cleared so that no old entry can match.
         if (++lastNumber_ == 0) {
             for (Entry &e : slots_) e = Entry{};
-            for (NodeMark &m : marks_) m = NodeMark{};
+            for (PageMark &m : marks_) m = PageMark{};
             lastNumber_ = 1;
         }
         set.indexNumber = lastNumber_;
@@ -58,14 +58,6 @@ const BodyIndex::Entry *BodyIndex::find(uint32_t setNumber, const BodyLoc &body,
     }
     e.count = static_cast<int16_t>(n);
     return &e;
-}
-
-void BodyIndex::noteNode(uint32_t setNumber, const uint8_t *page, uint16_t pos, int room) {
-    NodeMark &m = marks_[markSlot(page, pos)];
-    m.page = page;
-    m.pos = pos;
-    m.setNumber = setNumber;
-    m.room = static_cast<int16_t>(room);
 }
 
 }  // namespace zul::pages

@@ -394,10 +394,9 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
     return kFound;
 }
 
-// The heads of an inline subtree: stepped over from the head at pos (read
-// up to next), adding its words and those under it to words. Returns the
-// position after the subtree. Only for a node that passes every check of a
-// whole walk (a noted one).
+// Steps over the subtree of the inline node whose head (node byte head)
+// ends at next, adding its words and those under it to words; returns the
+// position after the subtree. Only for a node of a checked page.
 int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head, int &words) {
     const uint8_t kind = head & 0x60;
     if (kind != kKindLeaf) ++words;
@@ -422,8 +421,8 @@ int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head,
     return pos;
 }
 
-// searchInNode's answers for an inline node noted as checked whole (see
-// BodyIndex::nodeRoom): the walk follows the key and ends where the answer
+// searchInNode's answers for an inline node of a checked page (see
+// BodyIndex::PageMark): the walk follows the key and ends where the answer
 // is decided, stepping over the subtrees of siblings below the key by their
 // heads alone; the checks are left out, as the node is known to pass them.
 int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength, int &index,
@@ -504,16 +503,79 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found, NodePlace *place) {
     if (place != nullptr) return searchInNode<true>(body, node, key, keyLength, index, lcp, found, place);
-    if (index_ == nullptr || node.kind == kKindLeaf)
-        return searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
-    if (index_->nodeRoom(indexSet_, body.page, node.pos) >= 0)
+    if (index_ != nullptr && node.kind == kKindInline && checkedRoom(body) >= 0)
         return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
-    // The first walk of the node checks it whole, so that later ones may trust it.
-    NodePlace checked;
-    int deepest = 0;
-    const int r = searchInNode<true>(body, node, key, keyLength, index, lcp, found, &checked, &deepest);
-    if (r == kFound && checked.sound) index_->noteNode(indexSet_, body.page, node.pos, kMaxCodes - deepest);
-    return r;
+    return searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
+}
+
+namespace {
+
+// Folds into room the room (BodyIndex::PageMark) of the inline nodes of the
+// body whose length field is at lenOff, in a region that ends at
+// regionEnd. False when the body or one of its nodes fails a check.
+bool foldBodyRoom(const uint8_t *page, int lenOff, int regionEnd, bool valueLists, int &room) {
+    if (!validBody(page, lenOff, regionEnd)) return false;
+    BodyLoc body{const_cast<uint8_t *>(page), 0, 0, 0, static_cast<uint16_t>(lenOff), 0};
+    int pos = body.begin();
+    const int end = body.end();
+    while (pos < end) {
+        NodeView n;
+        if (!parseNode(page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists, n)) return false;
+        pos += n.size;
+        if (n.kind != kKindInline) continue;
+        // The search for the empty key reads the node whole, with every check.
+        const uint8_t none[1] = {0};
+        int index = 0;
+        int lcp = 0;
+        bool found = false;
+        NodePlace place;
+        int deepest = 0;
+        if (searchInNode<true>(body, n, none, 0, index, lcp, found, &place, &deepest) != kFound || !place.sound)
+            return false;
+        room = std::min(room, kMaxCodes - deepest);
+    }
+    return true;
+}
+
+// The room of a page's inline nodes, or -1 when one of them, or one of its
+// bodies as walks step to them, fails a check.
+int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
+    const int used = usedLength(page);
+    if (used > kMaxUsed) return -1;
+    int room = kMaxCodes;
+    auto region = [&](int mainLenOff, int regionEnd) {
+        if (!foldBodyRoom(page, mainLenOff, regionEnd, valueLists, room)) return false;
+        int pos = mainLenOff + get16(page + mainLenOff);
+        while (subBodyNodesOff(pos) <= regionEnd) {
+            const int len = get16(page + subBodyLengthOff(pos));
+            if (len < 2 || nextSubBody(pos, len) > regionEnd ||
+                !foldBodyRoom(page, subBodyLengthOff(pos), nextSubBody(pos, len), valueLists, room))
+                return false;
+            pos = nextSubBody(pos, len);
+        }
+        return true;
+    };
+    if (onRoot) return used >= kOffRootBody && region(kOffRootBodyLength, used) ? room : -1;
+    for (int off = 2; off < used;) {
+        const int len = off + 2 <= used ? get16(page + off) : 0;
+        if (len < 2 || off + len > used) return -1;
+        // A stub (a moved entry) holds no body.
+        if (len >= kMinEntryLength && !region(entryBodyOff(off), off + len)) return -1;
+        off += len;
+    }
+    return room;
+}
+
+}  // namespace
+
+int Trie::checkedRoom(const BodyLoc &body) {
+    BodyIndex::PageMark &mark = index_->pageMark(indexSet_, body.page);
+    if (mark.walks == 2) return mark.room;
+    // A page met once (as by a single find after an open) is not checked.
+    if (mark.walks++ == 0) return -1;
+    mark.room = static_cast<int16_t>(pageRoom(body.page, body.onRoot(), valueLists_));
+    mark.walks = 2;
+    return mark.room;
 }
 
 namespace {
@@ -619,8 +681,8 @@ void unpackHeads(const uint8_t *page, const InlineLevel *levels, int top, uint8_
 }
 
 // The node bytes of the levels down to the word index (from 0, the node's
-// own words ownWords first) of a node that passes every check of a whole
-// walk (a noted one): only node bytes and label sizes are read. Returns the
+// own words ownWords first) of a node of a checked page: only node bytes and
+// label sizes are read. Returns the
 // last level's number, or -1 when the node has no such word.
 int trustedWordHeads(const uint8_t *page, const NodeView &node, int ownWords, int index, uint16_t *heads) {
     int words = ownWords;
@@ -674,27 +736,19 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
     }
     if (node.kind == kKindLeaf) return kDamaged;
     auto valueOf = [&] { return valueLists_ ? body.page[node.valuesPos + index] : uint8_t{0}; };
-    InlineWordAt at;
-    if (index_ != nullptr) {
-        const int room = index_->nodeRoom(indexSet_, body.page, node.pos);
-        if (room >= pathLength) {
-            // A checked node: only node bytes and label sizes are read up to the word.
-            uint16_t heads[kMaxCodes + 2];
-            const int top = trustedWordHeads(body.page, node, own, index, heads);
-            if (top < 0) return kDamaged;
-            length = unpackHeadsAt(body.page, heads, top, path, pathLength + cc);
-            value = valueOf();
-            return kFound;
-        }
-        // The first read of the node checks it whole, so that later ones may trust it.
-        if (room < 0 && walkInlineNodes(body.page, node, pathLength + cc, own, index, true, at)) {
-            index_->noteNode(indexSet_, body.page, node.pos, pathLength);
-        } else if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) {
-            return kDamaged;
-        }
-    } else if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) {
-        return kDamaged;
+    if (index_ != nullptr && checkedRoom(body) >= pathLength) {
+        // A checked page: only node bytes and label sizes are read up to the word.
+        uint16_t heads[kMaxCodes + 2];
+        const int top = trustedWordHeads(body.page, node, own, index, heads);
+        if (top < 0) return kDamaged;
+        length = unpackHeadsAt(body.page, heads, top, path, pathLength + cc);
+        value = valueOf();
+        return kFound;
     }
+    // The labels of the nodes passed are checked and counted; the word's
+    // path is unpacked from the heads of its levels once it is found.
+    InlineWordAt at;
+    if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) return kDamaged;
     length = at.levels[at.top].depth + headCodeCount(body.page, at.levels[at.top].head);
     unpackHeads(body.page, at.levels, at.top, path);
     value = valueOf();

@@ -194,6 +194,10 @@ private:
         return index_ != nullptr && depth <= BodyIndex::kMaxDepth ? index_->find(indexSet_, body, valueLists_)
                                                                   : nullptr;
     }
+    // The room of the check mark of the body's page (BodyIndex::PageMark),
+    // checking the page when walks meet it the second time; -1 when its
+    // nodes are read with their checks.
+    int checkedRoom(const BodyLoc &body);
     PageCache &cache_;
     bool valueLists_;
     BodyIndex *index_ = nullptr;

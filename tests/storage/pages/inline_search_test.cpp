@@ -99,13 +99,13 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
     EXPECT_GT(nodes, 2000);
 }
 
-// The walks of a read-only set note an inline node once they have read it
-// whole and found it sound, and then search and select in it without the
-// checks. For random nodes, sound and with damaged bytes, after paths of
-// several lengths, the walks of a set that notes (the first, which notes,
-// and the later ones, in either order of searches and selections) give
-// what the checked walks give.
-TEST(InlineSearch, NotedNodesGiveTheAnswersOfTheCheckedWalks) {
+// The walks of a read-only set check a page whole when they meet it the
+// second time, and then search and select in its nodes without the checks.
+// For random nodes, sound and with damaged bytes, on a page of one entry,
+// after paths of several lengths, the walks of a set that checks pages (the
+// first, the one that checks and the later ones, in either order of
+// searches and selections) give what the checked walks give.
+TEST(InlineSearch, ChecksOfAPageGiveTheAnswersOfTheCheckedWalks) {
     MemoryDictionary d(true);
     PageCache cache(d.set(), d.context());
     auto index = std::make_unique<BodyIndex>();
@@ -113,7 +113,7 @@ TEST(InlineSearch, NotedNodesGiveTheAnswersOfTheCheckedWalks) {
     std::vector<uint8_t> page(4096, 0);
     std::vector<uint8_t> damaged;
     WordSet &set = d.engine().words;
-    int noted = 0;
+    int checkedPages = 0;
     int refused = 0;
     for (int round = 0; round < 1500; ++round) {
         const bool values = round % 4 == 3;
@@ -136,23 +136,28 @@ TEST(InlineSearch, NotedNodesGiveTheAnswersOfTheCheckedWalks) {
             set.value[set.count] = static_cast<uint8_t>(set.count + 1);
             ++set.count;
         }
-        const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + 2);
+        // An ordinary page of one entry whose main body holds the node.
+        constexpr int kNode = 7;
+        const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + kNode);
         if (size < 0) continue;
-        put16(page.data(), static_cast<uint32_t>(2 + size));
+        put16(page.data(), static_cast<uint32_t>(kNode + size));
+        put16(page.data() + 2, static_cast<uint32_t>(kNode - 2 + size));
+        page[4] = 0;
+        put16(page.data() + 5, static_cast<uint32_t>(2 + size));
         std::vector<std::basic_string<uint8_t>> keys(words.begin(), words.end());
         for (int k = 0; k < 20; ++k) keys.push_back(word());
         const int paths[] = {0, 4, kMaxCodes - 20};
         const int pathLength = paths[round % 3];
         for (int variant = 0; variant < 4; ++variant) {
             // The sound node, then copies with one or two bytes changed.
-            damaged.assign(page.begin(), page.begin() + 2 + size);
+            damaged.assign(page.begin(), page.begin() + kNode + size);
             for (int k = 0; k < (variant == 0 ? 0 : 1 + variant % 2); ++k)
-                damaged[2 + random() % static_cast<unsigned>(size)] = static_cast<uint8_t>(random());
+                damaged[kNode + random() % static_cast<unsigned>(size)] = static_cast<uint8_t>(random());
             NodeView node;
-            if (!parseNode(damaged.data(), 2, static_cast<uint16_t>(2 + size), values, node) ||
+            if (!parseNode(damaged.data(), kNode, static_cast<uint16_t>(kNode + size), values, node) ||
                 node.kind != kKindInline)
                 continue;
-            BodyLoc body{damaged.data(), 0, 0, 0, 0, 0};
+            BodyLoc body{damaged.data(), 0, 1, 2, 5, 0};
             struct Answers {
                 std::vector<std::vector<int>> searches;
                 std::vector<std::basic_string<uint8_t>> selections;
@@ -197,13 +202,13 @@ TEST(InlineSearch, NotedNodesGiveTheAnswersOfTheCheckedWalks) {
                 ASSERT_EQ(got.searches, expected.searches) << round << " " << variant << " " << pass;
                 ASSERT_EQ(got.selections, expected.selections) << round << " " << variant << " " << pass;
             }
-            if (index->nodeRoom(d.set().indexNumber, damaged.data(), node.pos) >= 0)
-                ++noted;
+            if (index->pageMark(d.set().indexNumber, damaged.data()).room >= 0)
+                ++checkedPages;
             else
                 ++refused;
         }
     }
-    EXPECT_GT(noted, 1500);
+    EXPECT_GT(checkedPages, 1500);
     EXPECT_GT(refused, 300);
 }
 
