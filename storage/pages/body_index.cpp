@@ -12,7 +12,6 @@ uint32_t BodyIndex::numberOf(PageSet &set) {
         // again, and the table is cleared so that no old entry can match.
         if (++lastNumber_ == 0) {
             for (Entry &e : slots_) e = Entry{};
-            for (PageMark &m : marks_) m = PageMark{};
             lastNumber_ = 1;
         }
         set.indexNumber = lastNumber_;

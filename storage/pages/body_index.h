@@ -17,7 +17,6 @@
 // is walked as before, so damaged bodies give the answers they gave.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "storage/pages/page_set.h"
@@ -77,37 +76,10 @@ public:
     // null when the body is not indexed.
     const Entry *find(uint32_t setNumber, const BodyLoc &body, bool valueLists);
 
-    // The check mark of a page: once walks have met the page twice, its
-    // leaf and inline nodes are read whole with every check of a decode of
-    // their words (the bodies stepped as walks step them), and the mark
-    // keeps the room this gives: the most codes of a path before any of its
-    // nodes for which every node passes those checks (-1: some node fails
-    // them). Later walks of a node of a page with room for their path may
-    // leave the checks out and stop where their answer is decided: what they
-    // give is what the checked walks give.
-    struct PageMark {
-        const uint8_t *page = nullptr;
-        uint32_t setNumber = 0;
-        int16_t room = -1;
-        uint8_t walks = 0;  // 0: first met now, 1: met before, 2: checked
-    };
-    // The mark of a page of set number setNumber; a fresh one (walks 0)
-    // when its slot held another page.
-    PageMark &pageMark(uint32_t setNumber, const uint8_t *page) {
-        const uint64_t address = reinterpret_cast<std::uintptr_t>(page);
-        PageMark &m = marks_[((address >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kMarkBits)];
-        if (m.page != page || m.setNumber != setNumber) m = PageMark{page, setNumber, -1, 0};
-        return m;
-    }
-
 private:
     // Slots of the table: room for the bodies near the root of a large set.
     static constexpr int kSlots = 1 << 12;
-    // Slots of the page marks: more than the pages of a large set.
-    static constexpr int kMarkBits = 12;
-    static constexpr int kMarkSlots = 1 << kMarkBits;
     Entry slots_[kSlots];
-    PageMark marks_[kMarkSlots];
     uint32_t lastNumber_ = 0;
 };
 

@@ -422,7 +422,7 @@ int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head,
 }
 
 // searchInNode's answers for an inline node of a checked page (see
-// BodyIndex::PageMark): the walk follows the key and ends where the answer
+// Trie::checkedRoom): the walk follows the key and ends where the answer
 // is decided, stepping over the subtrees of siblings below the key by their
 // heads alone; the checks are left out, as the node is known to pass them.
 int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength, int &index,
@@ -503,14 +503,14 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found, NodePlace *place) {
     if (place != nullptr) return searchInNode<true>(body, node, key, keyLength, index, lcp, found, place);
-    if (index_ != nullptr && node.kind == kKindInline && checkedRoom(body) >= 0)
+    if (cache_.set().readOnly && node.kind == kKindInline && checkedRoom(body) >= 0)
         return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
     return searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
 }
 
 namespace {
 
-// Folds into room the room (BodyIndex::PageMark) of the inline nodes of the
+// Folds into room the room (Trie::checkedRoom) of the inline nodes of the
 // body whose length field is at lenOff, in a region that ends at
 // regionEnd. False when the body or one of its nodes fails a check.
 bool foldBodyRoom(const uint8_t *page, int lenOff, int regionEnd, bool valueLists, int &room) {
@@ -568,14 +568,22 @@ int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
 
 }  // namespace
 
+// The check mark of a read-only page is kept in the byte before it, which
+// only a writable page uses (for its entry count): 0 not met yet, 1 met
+// once, kRefusedMark checked and refused, kRoomMark + room checked.
+constexpr uint8_t kRefusedMark = 2;
+constexpr uint8_t kRoomMark = 3;
+static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
+
 int Trie::checkedRoom(const BodyLoc &body) {
-    BodyIndex::PageMark &mark = index_->pageMark(indexSet_, body.page);
-    if (mark.walks == 2) return mark.room;
+    uint8_t &mark = body.page[-1];
+    if (mark >= kRoomMark) return mark - kRoomMark;
+    if (mark == kRefusedMark) return -1;
     // A page met once (as by a single find after an open) is not checked.
-    if (mark.walks++ == 0) return -1;
-    mark.room = static_cast<int16_t>(pageRoom(body.page, body.onRoot(), valueLists_));
-    mark.walks = 2;
-    return mark.room;
+    if (mark++ == 0) return -1;
+    const int room = pageRoom(body.page, body.onRoot(), valueLists_);
+    mark = static_cast<uint8_t>(room < 0 ? kRefusedMark : kRoomMark + room);
+    return room;
 }
 
 namespace {
@@ -736,7 +744,7 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
     }
     if (node.kind == kKindLeaf) return kDamaged;
     auto valueOf = [&] { return valueLists_ ? body.page[node.valuesPos + index] : uint8_t{0}; };
-    if (index_ != nullptr && checkedRoom(body) >= pathLength) {
+    if (cache_.set().readOnly && checkedRoom(body) >= pathLength) {
         // A checked page: only node bytes and label sizes are read up to the word.
         uint16_t heads[kMaxCodes + 2];
         const int top = trustedWordHeads(body.page, node, own, index, heads);

@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "page_store_harness.h"
-#include "storage/pages/body_index.h"
 #include "storage/pages/node_format.h"
 #include "storage/pages/trie_access.h"
 
@@ -106,13 +104,14 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
 // first, the one that checks and the later ones, in either order of
 // searches and selections) give what the checked walks give.
 TEST(InlineSearch, ChecksOfAPageGiveTheAnswersOfTheCheckedWalks) {
-    MemoryDictionary d(true);
-    PageCache cache(d.set(), d.context());
-    auto index = std::make_unique<BodyIndex>();
+    MemoryDictionary writable;
+    MemoryDictionary readOnly(true);
+    PageCache checkedCache(writable.set(), writable.context());
+    PageCache cache(readOnly.set(), readOnly.context());
     std::mt19937 random(29);
     std::vector<uint8_t> page(4096, 0);
     std::vector<uint8_t> damaged;
-    WordSet &set = d.engine().words;
+    WordSet &set = writable.engine().words;
     int checkedPages = 0;
     int refused = 0;
     for (int round = 0; round < 1500; ++round) {
@@ -149,15 +148,19 @@ TEST(InlineSearch, ChecksOfAPageGiveTheAnswersOfTheCheckedWalks) {
         const int paths[] = {0, 4, kMaxCodes - 20};
         const int pathLength = paths[round % 3];
         for (int variant = 0; variant < 4; ++variant) {
-            // The sound node, then copies with one or two bytes changed.
-            damaged.assign(page.begin(), page.begin() + kNode + size);
+            // The sound node, then copies with one or two bytes changed, in
+            // a buffer of the page and the byte before it (a read-only
+            // page's check mark).
+            damaged.assign(1, 0);
+            damaged.insert(damaged.end(), page.begin(), page.begin() + kNode + size);
+            uint8_t *bytes = damaged.data() + 1;
             for (int k = 0; k < (variant == 0 ? 0 : 1 + variant % 2); ++k)
-                damaged[kNode + random() % static_cast<unsigned>(size)] = static_cast<uint8_t>(random());
+                bytes[kNode + random() % static_cast<unsigned>(size)] = static_cast<uint8_t>(random());
             NodeView node;
-            if (!parseNode(damaged.data(), kNode, static_cast<uint16_t>(kNode + size), values, node) ||
+            if (!parseNode(bytes, kNode, static_cast<uint16_t>(kNode + size), values, node) ||
                 node.kind != kKindInline)
                 continue;
-            BodyLoc body{damaged.data(), 0, 1, 2, 5, 0};
+            BodyLoc body{bytes, 0, 1, 2, 5, 0};
             struct Answers {
                 std::vector<std::vector<int>> searches;
                 std::vector<std::basic_string<uint8_t>> selections;
@@ -192,17 +195,16 @@ TEST(InlineSearch, ChecksOfAPageGiveTheAnswersOfTheCheckedWalks) {
                 if (!selectFirst) select();
                 return a;
             };
-            Trie checked(cache, values);
+            Trie checked(checkedCache, values);
             const Answers expected = answer(checked, false);
-            Trie noting(cache, values);
-            d.set().indexNumber = 0;
-            noting.useIndex(index.get(), index->numberOf(d.set()));
+            ASSERT_EQ(damaged[0], 0);
+            Trie marking(cache, values);
             for (int pass = 0; pass < 2; ++pass) {
-                const Answers got = answer(noting, (round + pass) % 2 == 0);
+                const Answers got = answer(marking, (round + pass) % 2 == 0);
                 ASSERT_EQ(got.searches, expected.searches) << round << " " << variant << " " << pass;
                 ASSERT_EQ(got.selections, expected.selections) << round << " " << variant << " " << pass;
             }
-            if (index->pageMark(d.set().indexNumber, damaged.data()).room >= 0)
+            if (damaged[0] > 2)  // checked, with room
                 ++checkedPages;
             else
                 ++refused;
