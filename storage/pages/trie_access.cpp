@@ -207,11 +207,9 @@ int Trie::nodeWords(const BodyLoc &body, const NodeView &node, WordSet &set) {
 namespace {
 
 // kNote: note the place (the walk of a find that only counts does none of it).
-// maxDepth (kNote) receives the codes of the node's deepest word, from the
-// node's first code on.
 template <bool kNote>
 int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index, int &lcp,
-                 bool &found, NodePlace *place, int *maxDepth = nullptr) {
+                 bool &found, NodePlace *place) {
     if constexpr (kNote) {
         place->sound = false;
         place->top = -1;
@@ -284,7 +282,6 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
     // leaves out (the labels off the key's path, the depth they give).
     [[maybe_unused]] bool sound = true;
     [[maybe_unused]] bool placed = false;
-    [[maybe_unused]] int deepest = cc;
     const uint8_t *page = body.page;
     int pos = node.inlineNodesPos();
     const int end = node.inlineEnd();
@@ -305,7 +302,7 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
         const bool compared = !decided && L.compare;
         if constexpr (kNote) L.head = pos;
         int count = 1;
-        [[maybe_unused]] int realCount = 1;
+        int realCount = 1;
         int p = pos + 1;
         if (b & kHasLabel) {
             if (p >= end) return kDamaged;
@@ -324,10 +321,8 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return kDamaged;
-        if constexpr (kNote) {
+        if constexpr (kNote)
             if (L.real + realCount > kMaxCodes) sound = false;
-            deepest = std::max(deepest, L.real + realCount);
-        }
         pos = p;
         const uint8_t kind = b & 0x60;
         const bool word = kind != kKindLeaf;
@@ -387,10 +382,7 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
     }
     if (words > WordSet::kCapacity || words != (node.countByte & kInlineCountMask)) return kDamaged;
     if (!decided) decide(lcp);
-    if constexpr (kNote) {
-        place->sound = sound;
-        if (maxDepth != nullptr) *maxDepth = deepest;
-    }
+    if constexpr (kNote) place->sound = sound;
     return kFound;
 }
 
@@ -510,84 +502,6 @@ int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *k
 
 namespace {
 
-// Folds into room the room (Trie::checkedRoom) of the inline nodes of the
-// body whose length field is at lenOff, in a region that ends at
-// regionEnd. False when the body or one of its nodes fails a check.
-bool foldBodyRoom(const uint8_t *page, int lenOff, int regionEnd, bool valueLists, int &room) {
-    if (!validBody(page, lenOff, regionEnd)) return false;
-    BodyLoc body{const_cast<uint8_t *>(page), 0, 0, 0, static_cast<uint16_t>(lenOff), 0};
-    int pos = body.begin();
-    const int end = body.end();
-    while (pos < end) {
-        NodeView n;
-        if (!parseNode(page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists, n)) return false;
-        pos += n.size;
-        if (n.kind != kKindInline) continue;
-        // The search for the empty key reads the node whole, with every check.
-        const uint8_t none[1] = {0};
-        int index = 0;
-        int lcp = 0;
-        bool found = false;
-        NodePlace place;
-        int deepest = 0;
-        if (searchInNode<true>(body, n, none, 0, index, lcp, found, &place, &deepest) != kFound || !place.sound)
-            return false;
-        room = std::min(room, kMaxCodes - deepest);
-    }
-    return true;
-}
-
-// The room of a page's inline nodes, or -1 when one of them, or one of its
-// bodies as walks step to them, fails a check.
-int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
-    const int used = usedLength(page);
-    if (used > kMaxUsed) return -1;
-    int room = kMaxCodes;
-    auto region = [&](int mainLenOff, int regionEnd) {
-        if (!foldBodyRoom(page, mainLenOff, regionEnd, valueLists, room)) return false;
-        int pos = mainLenOff + get16(page + mainLenOff);
-        while (subBodyNodesOff(pos) <= regionEnd) {
-            const int len = get16(page + subBodyLengthOff(pos));
-            if (len < 2 || nextSubBody(pos, len) > regionEnd ||
-                !foldBodyRoom(page, subBodyLengthOff(pos), nextSubBody(pos, len), valueLists, room))
-                return false;
-            pos = nextSubBody(pos, len);
-        }
-        return true;
-    };
-    if (onRoot) return used >= kOffRootBody && region(kOffRootBodyLength, used) ? room : -1;
-    for (int off = 2; off < used;) {
-        const int len = off + 2 <= used ? get16(page + off) : 0;
-        if (len < 2 || off + len > used) return -1;
-        // A stub (a moved entry) holds no body.
-        if (len >= kMinEntryLength && !region(entryBodyOff(off), off + len)) return -1;
-        off += len;
-    }
-    return room;
-}
-
-}  // namespace
-
-// The check mark of a read-only page is kept in the byte before it, which
-// only a writable page uses (for its entry count): 0 not met yet, 1 met
-// once, kRefusedMark checked and refused, kRoomMark + room checked.
-constexpr uint8_t kRefusedMark = 2;
-constexpr uint8_t kRoomMark = 3;
-static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
-
-int Trie::checkedRoom(const BodyLoc &body) {
-    uint8_t &mark = body.page[-1];
-    if (mark >= kRoomMark) return mark - kRoomMark;
-    if (mark == kRefusedMark) return -1;
-    // A page met once (as by a single find after an open) is not checked.
-    if (mark++ == 0) return -1;
-    const int room = pageRoom(body.page, body.onRoot(), valueLists_);
-    mark = static_cast<uint8_t>(room < 0 ? kRefusedMark : kRoomMark + room);
-    return room;
-}
-
-namespace {
-
 // One level of an in-place walk over the inline nodes of a node.
 struct InlineLevel {
     int depth;     // codes of the path before this level's nodes
@@ -609,9 +523,10 @@ struct InlineWordAt {
 // the word index (from 0, the node's own words first), whose heads it notes
 // in at. With whole the walk goes on to the node's end and checks its word
 // count as nodeWords does. False when damaged; at.top stays -1 when the
-// word is not met (or is the node's own).
+// word is not met (or is the node's own). deepest (when given) is raised to
+// the codes of the deepest word walked.
 bool walkInlineNodes(const uint8_t *page, const NodeView &node, int depth, int ownWords, int index, bool whole,
-                     InlineWordAt &at) {
+                     InlineWordAt &at, int *deepest = nullptr) {
     int words = ownWords;
     bool met = index < ownWords;
     if (met && !whole) return true;
@@ -647,6 +562,7 @@ bool walkInlineNodes(const uint8_t *page, const NodeView &node, int depth, int o
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return false;
+        if (deepest != nullptr) *deepest = std::max(*deepest, L.depth + count);
         pos = p;
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf) {
@@ -728,6 +644,81 @@ int unpackHeadsAt(const uint8_t *page, const uint16_t *heads, int top, uint8_t *
 }
 
 }  // namespace
+
+namespace {
+
+// Folds into room the room (Trie::checkedRoom) of the inline nodes of the
+// body whose length field is at lenOff, in a region that ends at
+// regionEnd. False when the body or one of its nodes fails a check.
+bool foldBodyRoom(const uint8_t *page, int lenOff, int regionEnd, bool valueLists, int &room) {
+    if (!validBody(page, lenOff, regionEnd)) return false;
+    BodyLoc body{const_cast<uint8_t *>(page), 0, 0, 0, static_cast<uint16_t>(lenOff), 0};
+    int pos = body.begin();
+    const int end = body.end();
+    while (pos < end) {
+        NodeView n;
+        if (!parseNode(page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists, n)) return false;
+        pos += n.size;
+        if (n.kind != kKindInline) continue;
+        uint8_t codes[kMaxNodeCodes + 3];
+        int deepest = nodeCodes(page, n, codes);
+        if (deepest < 0) return false;
+        // The node read whole as nodeWords reads it (no word of it is met).
+        InlineWordAt at;
+        if (!walkInlineNodes(page, n, deepest, n.endsWord() ? 1 : 0, -1, true, at, &deepest)) return false;
+        room = std::min(room, kMaxCodes - deepest);
+    }
+    return true;
+}
+
+// The room of a page's inline nodes, or -1 when one of them, or one of its
+// bodies as walks step to them, fails a check.
+int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
+    const int used = usedLength(page);
+    if (used > kMaxUsed) return -1;
+    int room = kMaxCodes;
+    auto region = [&](int mainLenOff, int regionEnd) {
+        if (!foldBodyRoom(page, mainLenOff, regionEnd, valueLists, room)) return false;
+        int pos = mainLenOff + get16(page + mainLenOff);
+        while (subBodyNodesOff(pos) <= regionEnd) {
+            const int len = get16(page + subBodyLengthOff(pos));
+            if (len < 2 || nextSubBody(pos, len) > regionEnd ||
+                !foldBodyRoom(page, subBodyLengthOff(pos), nextSubBody(pos, len), valueLists, room))
+                return false;
+            pos = nextSubBody(pos, len);
+        }
+        return true;
+    };
+    if (onRoot) return used >= kOffRootBody && region(kOffRootBodyLength, used) ? room : -1;
+    for (int off = 2; off < used;) {
+        const int len = off + 2 <= used ? get16(page + off) : 0;
+        if (len < 2 || off + len > used) return -1;
+        // A stub (a moved entry) holds no body.
+        if (len >= kMinEntryLength && !region(entryBodyOff(off), off + len)) return -1;
+        off += len;
+    }
+    return room;
+}
+
+}  // namespace
+
+// The check mark of a read-only page is kept in the byte before it, which
+// only a writable page uses (for its entry count): 0 not met yet, 1 met
+// once, kRefusedMark checked and refused, kRoomMark + room checked.
+constexpr uint8_t kRefusedMark = 2;
+constexpr uint8_t kRoomMark = 3;
+static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
+
+int Trie::checkedRoom(const BodyLoc &body) {
+    uint8_t &mark = body.page[-1];
+    if (mark >= kRoomMark) return mark - kRoomMark;
+    if (mark == kRefusedMark) return -1;
+    // A page met once (as by a single find after an open) is not checked.
+    if (mark++ == 0) return -1;
+    const int room = pageRoom(body.page, body.onRoot(), valueLists_);
+    mark = static_cast<uint8_t>(room < 0 ? kRefusedMark : kRoomMark + room);
+    return room;
+}
 
 int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
                      int &length, uint8_t &value) {
