@@ -494,10 +494,10 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
 
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found, NodePlace *place) {
-    if (place != nullptr) return searchInNode<true>(body, node, key, keyLength, index, lcp, found, place);
-    if (cache_.set().readOnly && node.kind == kKindInline && checkedRoom(body) >= 0)
+    if (place == nullptr && cache_.set().readOnly && node.kind == kKindInline && checkedRoom(body) >= 0)
         return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
-    return searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
+    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
+                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
 }
 
 namespace {
@@ -709,7 +709,8 @@ constexpr uint8_t kRefusedMark = 2;
 constexpr uint8_t kRoomMark = 3;
 static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
 
-int Trie::checkedRoom(const BodyLoc &body) {
+// Kept out of line: the walks of writable sets never call it.
+[[gnu::noinline]] int Trie::checkedRoom(const BodyLoc &body) {
     uint8_t &mark = body.page[-1];
     if (mark >= kRoomMark) return mark - kRoomMark;
     if (mark == kRefusedMark) return -1;
