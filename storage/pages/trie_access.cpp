@@ -606,8 +606,8 @@ void unpackHeads(const uint8_t *page, const InlineLevel *levels, int top, uint8_
 
 // The node bytes of the levels down to the word index (from 0, the node's
 // own words ownWords first) of a node of a checked page: only node bytes and
-// label sizes are read. Returns the
-// last level's number, or -1 when the node has no such word.
+// label sizes are read. Returns the last level's number, or -1 when the node
+// has no such word.
 int trustedWordHeads(const uint8_t *page, const NodeView &node, int ownWords, int index, uint16_t *heads) {
     int words = ownWords;
     int top = 0;

@@ -20,6 +20,29 @@ namespace {
 using namespace zul::pages;
 using zul::pages::test::MemoryDictionary;
 
+// A word of the first code 0x85 and fewer than longest more codes over the
+// alphabet's codes from 0x80 on; with stray, now and then a code past them.
+std::basic_string<uint8_t> randomWord(std::mt19937 &random, int alphabet, int longest, bool stray = false) {
+    std::basic_string<uint8_t> w(1, 0x85);
+    const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
+    for (int i = 0; i < length; ++i) {
+        const auto code = static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet));
+        w += stray && random() % 9 == 0 ? static_cast<uint8_t>(code + 1) : code;
+    }
+    return w;
+}
+
+// The words in order, with the values 1, 2, ... or none.
+void fillWords(WordSet &set, const std::set<std::basic_string<uint8_t>> &words, bool values) {
+    set.count = 0;
+    for (const auto &w : words) {
+        std::copy(w.begin(), w.end(), set.text[set.count]);
+        set.length[set.count] = static_cast<uint8_t>(w.size());
+        set.value[set.count] = values ? static_cast<uint8_t>(set.count + 1) : uint8_t{0};
+        ++set.count;
+    }
+}
+
 TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
     MemoryDictionary d;
     PageCache cache(d.set(), d.context());
@@ -41,13 +64,7 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
             for (int i = 0; i < length; ++i) w += code();
             words.insert(w);
         }
-        set.count = 0;
-        for (const auto &w : words) {
-            std::copy(w.begin(), w.end(), set.text[set.count]);
-            set.length[set.count] = static_cast<uint8_t>(w.size());
-            set.value[set.count] = static_cast<uint8_t>(set.count + 1);
-            ++set.count;
-        }
+        fillWords(set, words, true);
         const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + 2);
         if (size < 0) continue;
         put16(page.data(), static_cast<uint32_t>(2 + size));
@@ -118,23 +135,11 @@ TEST(InlineSearch, ChecksOfAPageGiveTheAnswersOfTheCheckedWalks) {
         const bool values = round % 4 == 3;
         const int alphabet = 2 + static_cast<int>(random() % 4);
         const int longest = round % 3 == 2 ? 24 : 7;
-        auto code = [&] { return static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet)); };
-        auto word = [&] {
-            std::basic_string<uint8_t> w(1, 0x85);
-            const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
-            for (int i = 0; i < length; ++i) w += static_cast<uint8_t>(code() + (random() % 9 == 0 ? 1 : 0));
-            return w;
-        };
+        auto word = [&] { return randomWord(random, alphabet, longest, true); };
         std::set<std::basic_string<uint8_t>> words;
         const int want = 2 + static_cast<int>(random() % 40);
         while (static_cast<int>(words.size()) < want) words.insert(word());
-        set.count = 0;
-        for (const auto &w : words) {
-            std::copy(w.begin(), w.end(), set.text[set.count]);
-            set.length[set.count] = static_cast<uint8_t>(w.size());
-            set.value[set.count] = static_cast<uint8_t>(set.count + 1);
-            ++set.count;
-        }
+        fillWords(set, words, true);
         // An ordinary page of one entry whose main body holds the node.
         constexpr int kNode = 7;
         const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + kNode);
@@ -230,24 +235,12 @@ TEST(InlineAdd, GivesTheBytesOfTheRebuiltNode) {
         // for labels of every form.
         const int alphabet = 2 + static_cast<int>(random() % 4);
         const int longest = round % 5 == 4 ? 24 : 7;
-        auto code = [&] { return static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet)); };
-        auto word = [&] {
-            std::basic_string<uint8_t> w(1, 0x85);
-            const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
-            for (int i = 0; i < length; ++i) w += code();
-            return w;
-        };
+        auto word = [&] { return randomWord(random, alphabet, longest); };
         std::set<std::basic_string<uint8_t>> words;
         const int want = 2 + static_cast<int>(random() % 40);
         while (static_cast<int>(words.size()) < want) words.insert(word());
         auto encode = [&](const std::set<std::basic_string<uint8_t>> &all, uint8_t *out) {
-            set.count = 0;
-            for (const auto &w : all) {
-                std::copy(w.begin(), w.end(), set.text[set.count]);
-                set.length[set.count] = static_cast<uint8_t>(w.size());
-                set.value[set.count] = 0;
-                ++set.count;
-            }
+            fillWords(set, all, false);
             return encodeBodyNode(set, 0, set.count, 0, false, out);
         };
         const int size = encode(words, page.data() + 2);
