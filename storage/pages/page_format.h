@@ -6,7 +6,9 @@
 //
 // Page buffer in memory: one byte entry count, then the page: an unsigned
 // 16-bit used length (counting its own two bytes) and the page's data. Page
-// pointers point at the used length; the entry count is at pointer[-1].
+// pointers point at the used length; the entry count is at pointer[-1]. The
+// entries of a read-only page are never counted: there that byte holds the
+// walks' check mark (Trie::checkedRoom), 0 when the page is read.
 //
 // Page 0 of segment 0, the header page (page 0 of every other segment has the
 // same 35-byte head):

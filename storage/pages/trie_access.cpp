@@ -390,10 +390,116 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
     return kFound;
 }
 
+// Steps over the subtree of the inline node whose head (node byte head)
+// ends at next, adding its words and those under it to words; returns the
+// position after the subtree. Only for a node of a checked page.
+int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head, int &words) {
+    const uint8_t kind = head & 0x60;
+    if (kind != kKindLeaf) ++words;
+    int pos = next;
+    if (kind != kKindLeaf && kind != kKindInline) return pos;
+    int open = 1;  // levels of the subtree not yet ended
+    while (open > 0 && pos < end) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --open;
+            continue;
+        }
+        const uint8_t k = b & 0x60;
+        if (k != kKindLeaf) ++words;
+        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        if (k == kKindLeaf || k == kKindInline)
+            ++open;
+        else if (k == kKindExternal)
+            --open;  // the level ends after this word
+    }
+    return pos;
+}
+
+// searchInNode's answers for an inline node of a checked page (see
+// Trie::checkedRoom): the walk follows the key and ends where the answer
+// is decided, stepping over the subtrees of siblings below the key by their
+// heads alone; the checks are left out, as the node is known to pass them.
+int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                      int &lcp, bool &found) {
+    found = false;
+    index = 0;
+    uint8_t codes[kMaxNodeCodes + 3];
+    const int cc = nodeCodes(page, node, codes);
+    if (cc < 0) return kDamaged;
+    int m = 0;
+    while (m < cc && m < keyLength && codes[m] == key[m]) ++m;
+    lcp = m;
+    if (m < cc) {
+        // The key leaves the node's own codes: below or above all its words.
+        if (m < keyLength && key[m] > codes[m]) index = static_cast<int>(node.words());
+        return kFound;
+    }
+    const bool own = node.endsWord();
+    if (keyLength == cc) {
+        found = own;
+        return kFound;
+    }
+    int before = own ? 1 : 0;
+    int d = cc;  // key codes matched before the current level; the key is longer
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end) {
+        const uint8_t b = page[pos];
+        if (b == 0) break;  // the level ends below the key
+        const uint8_t first = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        if (first > key[d]) break;
+        const uint8_t kind = b & 0x60;
+        int p = pos + 1;
+        int count = 1;
+        int j = 0;
+        if (first == key[d]) {
+            uint8_t here[kMaxNodeCodes + 3];
+            here[0] = first;
+            if (b & kHasLabel) {
+                const int ls = labelSize(page[p]);
+                count += unpackLabel(page + p, ls, here + 1);
+                p += ls;
+            }
+            j = 1;
+            while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
+            if (j < count && (d + j == keyLength || key[d + j] < here[j])) {
+                lcp = std::max(lcp, d + j);
+                break;
+            }
+        } else if (b & kHasLabel) {
+            p += labelSize(page[p]);
+        }
+        if (j < count) {
+            // The sibling and its subtree lie below the key.
+            lcp = std::max(lcp, d + j);
+            pos = stepOverCheckedSubtree(page, p, end, b, before);
+            if (kind == kKindExternal) break;  // the level ends after it
+            continue;
+        }
+        const bool word = kind != kKindLeaf;
+        if (d + count == keyLength) {
+            found = word;
+            lcp = keyLength;
+            break;
+        }
+        if (word) ++before;
+        lcp = std::max(lcp, d + count);
+        if (kind != kKindLeaf && kind != kKindInline) break;
+        d += count;  // on into the children
+        pos = p;
+    }
+    index = before;
+    return kFound;
+}
+
 }  // namespace
 
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found, NodePlace *place) {
+    if (place == nullptr && cache_.set().readOnly && node.kind == kKindInline && checkedRoom(body) >= 0)
+        return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
     return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
                             : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
 }
@@ -421,9 +527,10 @@ struct InlineWordAt {
 // the word index (from 0, the node's own words first), whose heads it notes
 // in at. With whole the walk goes on to the node's end and checks its word
 // count as nodeWords does. False when damaged; at.top stays -1 when the
-// word is not met (or is the node's own).
+// word is not met (or is the node's own). deepest (when given) is raised to
+// the codes of the deepest word walked.
 bool walkInlineNodes(const uint8_t *page, const NodeView &node, int depth, int ownWords, int index, bool whole,
-                     InlineWordAt &at) {
+                     InlineWordAt &at, int *deepest = nullptr) {
     int words = ownWords;
     bool met = index < ownWords;
     if (met && !whole) return true;
@@ -459,6 +566,7 @@ bool walkInlineNodes(const uint8_t *page, const NodeView &node, int depth, int o
             p += ls;
         }
         if (L.depth + count > kMaxCodes) return false;
+        if (deepest != nullptr) *deepest = std::max(*deepest, L.depth + count);
         pos = p;
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf) {
@@ -500,7 +608,122 @@ void unpackHeads(const uint8_t *page, const InlineLevel *levels, int top, uint8_
     }
 }
 
+// The node bytes of the levels down to the word index (from 0, the node's
+// own words ownWords first) of a node of a checked page: only node bytes and
+// label sizes are read. Returns the last level's number, or -1 when the node
+// has no such word.
+int trustedWordHeads(const uint8_t *page, const NodeView &node, int ownWords, int index, uint16_t *heads) {
+    int words = ownWords;
+    int top = 0;
+    int pos = node.inlineNodesPos();
+    const int end = node.inlineEnd();
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        heads[top] = static_cast<uint16_t>(pos);
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf && words++ == index) return top;
+        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        if (kind == kKindLeaf || kind == kKindInline)
+            ++top;
+        else if (kind == kKindExternal)
+            --top;
+    }
+    return -1;
+}
+
+// Writes the codes of the heads [0, top] (of a checked walk) into path from
+// depth on; returns the depth after them.
+int unpackHeadsAt(const uint8_t *page, const uint16_t *heads, int top, uint8_t *path, int depth) {
+    for (int i = 0; i <= top; ++i) {
+        const int h = heads[i];
+        path[depth++] = static_cast<uint8_t>(0x80 + (page[h] & 0x1F));
+        if (page[h] & kHasLabel) depth += unpackLabel(page + h + 1, labelSize(page[h + 1]), path + depth);
+    }
+    return depth;
+}
+
 }  // namespace
+
+namespace {
+
+// Folds into room the room (Trie::checkedRoom) of the inline nodes of the
+// body whose length field is at lenOff, in a region that ends at
+// regionEnd. False when the body or one of its nodes fails a check.
+bool foldBodyRoom(const uint8_t *page, int lenOff, int regionEnd, bool valueLists, int &room) {
+    if (!validBody(page, lenOff, regionEnd)) return false;
+    BodyLoc body{const_cast<uint8_t *>(page), 0, 0, 0, static_cast<uint16_t>(lenOff), 0};
+    int pos = body.begin();
+    const int end = body.end();
+    while (pos < end) {
+        NodeView n;
+        if (!parseNode(page, static_cast<uint16_t>(pos), static_cast<uint16_t>(end), valueLists, n)) return false;
+        pos += n.size;
+        if (n.kind != kKindInline) continue;
+        uint8_t codes[kMaxNodeCodes + 3];
+        int deepest = nodeCodes(page, n, codes);
+        if (deepest < 0) return false;
+        // The node read whole as nodeWords reads it (no word of it is met).
+        InlineWordAt at;
+        if (!walkInlineNodes(page, n, deepest, n.endsWord() ? 1 : 0, -1, true, at, &deepest)) return false;
+        room = std::min(room, kMaxCodes - deepest);
+    }
+    return true;
+}
+
+// The room of a page's inline nodes, or -1 when one of them, or one of its
+// bodies as walks step to them, fails a check.
+int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
+    const int used = usedLength(page);
+    if (used > kMaxUsed) return -1;
+    int room = kMaxCodes;
+    auto region = [&](int mainLenOff, int regionEnd) {
+        if (!foldBodyRoom(page, mainLenOff, regionEnd, valueLists, room)) return false;
+        int pos = mainLenOff + get16(page + mainLenOff);
+        while (subBodyNodesOff(pos) <= regionEnd) {
+            const int len = get16(page + subBodyLengthOff(pos));
+            if (len < 2 || nextSubBody(pos, len) > regionEnd ||
+                !foldBodyRoom(page, subBodyLengthOff(pos), nextSubBody(pos, len), valueLists, room))
+                return false;
+            pos = nextSubBody(pos, len);
+        }
+        return true;
+    };
+    if (onRoot) return used >= kOffRootBody && region(kOffRootBodyLength, used) ? room : -1;
+    for (int off = 2; off < used;) {
+        const int len = off + 2 <= used ? get16(page + off) : 0;
+        if (len < 2 || off + len > used) return -1;
+        // A stub (a moved entry) holds no body.
+        if (len >= kMinEntryLength && !region(entryBodyOff(off), off + len)) return -1;
+        off += len;
+    }
+    return room;
+}
+
+}  // namespace
+
+// The check mark of a read-only page is kept in the byte before it, which
+// only a writable page uses (for its entry count): 0 not met yet, 1 met
+// once, kRefusedMark checked and refused, kRoomMark + room checked.
+constexpr uint8_t kRefusedMark = 2;
+constexpr uint8_t kRoomMark = 3;
+static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
+
+// Kept out of line: the walks of writable sets never call it.
+[[gnu::noinline]] int Trie::checkedRoom(const BodyLoc &body) {
+    uint8_t &mark = body.page[-1];
+    if (mark >= kRoomMark) return mark - kRoomMark;
+    if (mark == kRefusedMark) return -1;
+    // A page met once (as by a single find after an open) is not checked.
+    if (mark++ == 0) return -1;
+    const int room = pageRoom(body.page, body.onRoot(), valueLists_);
+    mark = static_cast<uint8_t>(room < 0 ? kRefusedMark : kRoomMark + room);
+    return room;
+}
 
 int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8_t *path, int pathLength,
                      int &length, uint8_t &value) {
@@ -516,13 +739,23 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
         return kFound;
     }
     if (node.kind == kKindLeaf) return kDamaged;
+    auto valueOf = [&] { return valueLists_ ? body.page[node.valuesPos + index] : uint8_t{0}; };
+    if (cache_.set().readOnly && checkedRoom(body) >= pathLength) {
+        // A checked page: only node bytes and label sizes are read up to the word.
+        uint16_t heads[kMaxCodes + 2];
+        const int top = trustedWordHeads(body.page, node, own, index, heads);
+        if (top < 0) return kDamaged;
+        length = unpackHeadsAt(body.page, heads, top, path, pathLength + cc);
+        value = valueOf();
+        return kFound;
+    }
     // The labels of the nodes passed are checked and counted; the word's
     // path is unpacked from the heads of its levels once it is found.
     InlineWordAt at;
     if (!walkInlineNodes(body.page, node, pathLength + cc, own, index, false, at)) return kDamaged;
     length = at.levels[at.top].depth + headCodeCount(body.page, at.levels[at.top].head);
     unpackHeads(body.page, at.levels, at.top, path);
-    if (valueLists_) value = body.page[node.valuesPos + index];
+    value = valueOf();
     return kFound;
 }
 

@@ -194,6 +194,15 @@ private:
         return index_ != nullptr && depth <= BodyIndex::kMaxDepth ? index_->find(indexSet_, body, valueLists_)
                                                                   : nullptr;
     }
+    // The check mark of a read-only page: once walks have met the page
+    // twice, its inline nodes are read whole with every check of a decode
+    // of their words (its bodies stepped as walks step them), and the mark
+    // keeps the room this gives: the most codes of a path before any of its
+    // nodes for which every node passes those checks. A later search or
+    // selection in a node of the page after a path within that room leaves
+    // the checks out and stops where its answer is decided: what it gives is
+    // what the checked walk gives. -1: the nodes are read with their checks.
+    int checkedRoom(const BodyLoc &body);
     PageCache &cache_;
     bool valueLists_;
     BodyIndex *index_ = nullptr;

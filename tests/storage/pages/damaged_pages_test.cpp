@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,68 @@ TEST(DamagedPages, SharedSubBodiesEndQuickly) {
     EXPECT_EQ(d.run(kOpBlockRestore, "", 1, out.data()).code, -2);
     EXPECT_NE(d.check(), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A read-only set checks a page whole the second time its walks meet it
+// and then walks its nodes without the checks: on copies of a dictionary of
+// several pages with a byte changed, finds and texts by number, each asked
+// three times (the page met, checked, then marked), give what the walks of
+// a writable copy, which are always checked, give.
+TEST(DamagedPages, ReadOnlyCopiesAnswerAsWritableOnes) {
+    std::mt19937 rng(41);
+    const std::string letters = "\xA0\xA1\xA2\xAE\xE0\xE1";
+    auto word = [&] {
+        std::string w;
+        for (int i = 0, n = 1 + static_cast<int>(rng() % 12); i < n; ++i) w += letters[rng() % letters.size()];
+        return w;
+    };
+    MemoryDictionary d;
+    std::set<std::string> words;
+    while (words.size() < 1500) {
+        const std::string w = word();
+        if (d.run(kOpAdd, (words.empty() ? "\x01" : "") + w).code == 1) words.insert(w);
+    }
+    const Bytes block = d.block();
+    std::vector<std::string> all(words.begin(), words.end());
+    int damagedAnswers = 0;
+    for (int copyNo = 0; copyNo < 300; ++copyNo) {
+        MemoryDictionary writable;
+        MemoryDictionary readOnly(true);
+        ASSERT_EQ(writable.load(block), 1);
+        ASSERT_EQ(readOnly.load(block, true), 1);
+        const int segment = static_cast<int>(rng() % static_cast<std::size_t>(writable.set().segmentCount));
+        const int p = static_cast<int>(rng() % static_cast<std::size_t>(writable.set().lastPage[segment] + 1));
+        const int used = usedLength(writable.page(segment, p));
+        if (used <= 2) continue;
+        const int at = 2 + static_cast<int>(rng() % static_cast<std::size_t>(used - 2));
+        const auto value = static_cast<uint8_t>(rng());
+        writable.page(segment, p)[at] = value;
+        readOnly.page(segment, p)[at] = value;
+        writable.isolatePages();
+        readOnly.isolatePages();
+        for (int k = 0; k < 30; ++k) {
+            const std::string key = k % 3 == 2 ? word() : all[rng() % all.size()];
+            const auto n = static_cast<uint32_t>(1 + rng() % (all.size() + 1));
+            const auto find = writable.run(kOpFind, key);
+            const auto text = writable.byNumber(kOpTextByNumber, n);
+            damagedAnswers += find.code == -2 || text.code == -2 ? 1 : 0;
+            for (int ask = 0; ask < 3; ++ask) {
+                // A refused request leaves the numbers and texts of the one before.
+                const auto found = readOnly.run(kOpFind, key);
+                ASSERT_EQ(found.code, find.code) << copyNo << " " << key;
+                if (find.code != -2) {
+                    ASSERT_EQ(found.number, find.number) << copyNo << " " << key;
+                    ASSERT_EQ(found.matched, find.matched) << copyNo << " " << key;
+                }
+                const auto read = readOnly.byNumber(kOpTextByNumber, n);
+                ASSERT_EQ(read.code, text.code) << copyNo << " " << n;
+                if (text.code != -2) {
+                    ASSERT_EQ(read.text, text.text) << copyNo << " " << n;
+                }
+            }
+        }
+    }
+    EXPECT_GT(damagedAnswers, 100);
 }
 
 }  // namespace

@@ -22,6 +22,29 @@ namespace {
 using namespace zul::pages;
 using zul::pages::test::MemoryDictionary;
 
+// A word of the first code 0x85 and fewer than longest more codes over the
+// alphabet's codes from 0x80 on; with stray, now and then a code past them.
+std::basic_string<uint8_t> randomWord(std::mt19937 &random, int alphabet, int longest, bool stray = false) {
+    std::basic_string<uint8_t> w(1, 0x85);
+    const int length = static_cast<int>(random() % static_cast<unsigned>(longest));
+    for (int i = 0; i < length; ++i) {
+        const auto code = static_cast<uint8_t>(0x80 + random() % static_cast<unsigned>(alphabet));
+        w += stray && random() % 9 == 0 ? static_cast<uint8_t>(code + 1) : code;
+    }
+    return w;
+}
+
+// The words in order, with the values 1, 2, ... or none.
+void fillWords(WordSet &set, const std::set<std::basic_string<uint8_t>> &words, bool values) {
+    set.count = 0;
+    for (const auto &w : words) {
+        std::copy(w.begin(), w.end(), set.text[set.count]);
+        set.length[set.count] = static_cast<uint8_t>(w.size());
+        set.value[set.count] = values ? static_cast<uint8_t>(set.count + 1) : uint8_t{0};
+        ++set.count;
+    }
+}
+
 TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
     MemoryDictionary d;
     PageCache cache(d.set(), d.context());
@@ -43,13 +66,7 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
             for (int i = 0; i < length; ++i) w += code();
             words.insert(w);
         }
-        set.count = 0;
-        for (const auto &w : words) {
-            std::copy(w.begin(), w.end(), set.text[set.count]);
-            set.length[set.count] = static_cast<uint8_t>(w.size());
-            set.value[set.count] = static_cast<uint8_t>(set.count + 1);
-            ++set.count;
-        }
+        fillWords(set, words, true);
         const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + 2);
         if (size < 0) continue;
         put16(page.data(), static_cast<uint32_t>(2 + size));
@@ -99,6 +116,111 @@ TEST(InlineSearch, AgreesWithTheSearchOfTheDecodedWords) {
     EXPECT_GT(nodes, 2000);
 }
 
+// The walks of a read-only set check a page whole when they meet it the
+// second time, and then search and select in its nodes without the checks.
+// For random nodes, sound and with damaged bytes, on a page of one entry,
+// after paths of several lengths, the walks of a set that checks pages (the
+// first, the one that checks and the later ones, in either order of
+// searches and selections) give what the checked walks give.
+TEST(InlineSearch, ChecksOfAPageGiveTheAnswersOfTheCheckedWalks) {
+    MemoryDictionary writable;
+    MemoryDictionary readOnly(true);
+    PageCache checkedCache(writable.set(), writable.context());
+    PageCache cache(readOnly.set(), readOnly.context());
+    std::mt19937 random(29);
+    std::vector<uint8_t> page(4096, 0);
+    std::vector<uint8_t> damaged;
+    WordSet &set = writable.engine().words;
+    int checkedPages = 0;
+    int refused = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const bool values = round % 4 == 3;
+        const int alphabet = 2 + static_cast<int>(random() % 4);
+        const int longest = round % 3 == 2 ? 24 : 7;
+        auto word = [&] { return randomWord(random, alphabet, longest, true); };
+        std::set<std::basic_string<uint8_t>> words;
+        const int want = 2 + static_cast<int>(random() % 40);
+        while (static_cast<int>(words.size()) < want) words.insert(word());
+        fillWords(set, words, true);
+        // An ordinary page of one entry whose main body holds the node.
+        constexpr int kNode = 7;
+        const int size = encodeBodyNode(set, 0, set.count, 0, values, page.data() + kNode);
+        if (size < 0) continue;
+        put16(page.data(), static_cast<uint32_t>(kNode + size));
+        put16(page.data() + 2, static_cast<uint32_t>(kNode - 2 + size));
+        page[4] = 0;
+        put16(page.data() + 5, static_cast<uint32_t>(2 + size));
+        std::vector<std::basic_string<uint8_t>> keys(words.begin(), words.end());
+        for (int k = 0; k < 20; ++k) keys.push_back(word());
+        const int paths[] = {0, 4, kMaxCodes - 20};
+        const int pathLength = paths[round % 3];
+        for (int variant = 0; variant < 4; ++variant) {
+            // The sound node, then copies with one or two bytes changed, in
+            // a buffer of the page and the byte before it (a read-only
+            // page's check mark).
+            damaged.assign(1, 0);
+            damaged.insert(damaged.end(), page.begin(), page.begin() + kNode + size);
+            uint8_t *bytes = damaged.data() + 1;
+            for (int k = 0; k < (variant == 0 ? 0 : 1 + variant % 2); ++k)
+                bytes[kNode + random() % static_cast<unsigned>(size)] = static_cast<uint8_t>(random());
+            NodeView node;
+            if (!parseNode(bytes, kNode, static_cast<uint16_t>(kNode + size), values, node) ||
+                node.kind != kKindInline)
+                continue;
+            BodyLoc body{bytes, 0, 1, 2, 5, 0};
+            struct Answers {
+                std::vector<std::vector<int>> searches;
+                std::vector<std::basic_string<uint8_t>> selections;
+            };
+            auto answer = [&](Trie &trie, bool selectFirst) {
+                Answers a;
+                auto search = [&] {
+                    for (const auto &key : keys) {
+                        int i = -1;
+                        int lcp = -1;
+                        bool found = false;
+                        const int r = trie.searchNode(body, node, key.data(), static_cast<int>(key.size()), i, lcp,
+                                                      found);
+                        a.searches.push_back(r == kFound ? std::vector<int>{r, i, lcp, found ? 1 : 0}
+                                                         : std::vector<int>{r});
+                    }
+                };
+                auto select = [&] {
+                    for (int i = 0; i <= static_cast<int>(node.words()); ++i) {
+                        uint8_t path[kCodedRoom];
+                        std::fill(path, path + pathLength, uint8_t{0x81});
+                        int length = 0;
+                        uint8_t value = 0;
+                        const int r = trie.selectNode(body, node, i, path, pathLength, length, value);
+                        std::basic_string<uint8_t> got(1, static_cast<uint8_t>(r + 2));
+                        if (r == kFound) got += std::basic_string<uint8_t>(path, static_cast<std::size_t>(length)) + value;
+                        a.selections.push_back(got);
+                    }
+                };
+                if (selectFirst) select();
+                search();
+                if (!selectFirst) select();
+                return a;
+            };
+            Trie checked(checkedCache, values);
+            const Answers expected = answer(checked, false);
+            ASSERT_EQ(damaged[0], 0);
+            Trie marking(cache, values);
+            for (int pass = 0; pass < 2; ++pass) {
+                const Answers got = answer(marking, (round + pass) % 2 == 0);
+                ASSERT_EQ(got.searches, expected.searches) << round << " " << variant << " " << pass;
+                ASSERT_EQ(got.selections, expected.selections) << round << " " << variant << " " << pass;
+            }
+            if (damaged[0] > 2)  // checked, with room
+                ++checkedPages;
+            else
+                ++refused;
+        }
+    }
+    EXPECT_GT(checkedPages, 1500);
+    EXPECT_GT(refused, 300);
+}
+
 using Codes = std::basic_string<uint8_t>;
 
 // Random word sets of one inline node: short words over a small alphabet
@@ -113,12 +235,7 @@ class RandomWords {
         alphabet_ = 2 + static_cast<int>(random_() % 4);
         longest_ = longest;
     }
-    Codes word() {
-        Codes w(1, 0x85);
-        const int length = static_cast<int>(random_() % static_cast<unsigned>(longest_));
-        for (int i = 0; i < length; ++i) w += static_cast<uint8_t>(0x80 + random_() % static_cast<unsigned>(alphabet_));
-        return w;
-    }
+    Codes word() { return randomWord(random_, alphabet_, longest_); }
     // 2 to 41 words.
     std::set<Codes> words() {
         std::set<Codes> all;
@@ -136,13 +253,7 @@ class RandomWords {
 
 // The words as set and as one node of a kind-0 dictionary in out.
 int encodeWords(const std::set<Codes> &all, WordSet &set, uint8_t *out) {
-    set.count = 0;
-    for (const auto &w : all) {
-        std::copy(w.begin(), w.end(), set.text[set.count]);
-        set.length[set.count] = static_cast<uint8_t>(w.size());
-        set.value[set.count] = 0;
-        ++set.count;
-    }
+    fillWords(set, all, false);
     return encodeBodyNode(set, 0, set.count, 0, false, out);
 }
 

@@ -102,6 +102,8 @@ public:
                 const std::size_t size = set_.readOnly ? used + 1 : kWritablePageBuffer;
                 auto &own = isolated_.emplace_back(page - 1, page + used);
                 own.resize(size);
+                // A read-only page's check mark is not carried over: the copy may be changed.
+                if (set_.readOnly) own[0] = 0;
                 set_.pages[s][p] = own.data() + 1;
             }
     }
