@@ -54,6 +54,15 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     }
     if (rq.pageSet == nullptr || rq.pageSet->lastPage == nullptr) return kDamaged;
     PageSet &set = *rq.pageSet;
+    // An add or a removal ends with a new change count of the set, also one
+    // that fails or runs out of memory part way: the check marks of the
+    // writable pages made before its end are void (see Trie::checkedRoom).
+    struct ChangeEnd {
+        PageSet *changed;
+        ~ChangeEnd() {
+            if (changed != nullptr) ++changed->changeCount;
+        }
+    } changeEnd{changes(op) ? &set : nullptr};
     PageCache cache(set, ctx);
     uint8_t *header = cache.fetch(0, 0);
     if (header == nullptr) return kDamaged;
@@ -113,6 +122,9 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     if (set.readOnly) {
         if (!e.bodyIndex) e.bodyIndex.reset(new (std::nothrow) BodyIndex);
         if (e.bodyIndex) typed.useIndex(e.bodyIndex.get(), e.bodyIndex->numberOf(set));
+    } else if (!changes(op)) {
+        // A look-up changes no page: the marks of the set's pages hold.
+        typed.useCheckMarks();
     }
     OpContext oc{e, typed, segment, mode, kind1, {}, 0};
     oc.blockLimit = rq.blockLimit;

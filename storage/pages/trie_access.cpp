@@ -498,7 +498,7 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
 
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found, NodePlace *place) {
-    if (place == nullptr && cache_.set().readOnly && node.kind == kKindInline && checkedRoom(body) >= 0)
+    if (place == nullptr && checkMarks_ && node.kind == kKindInline && checkedRoom(body) >= 0)
         return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
     return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
                             : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
@@ -706,16 +706,40 @@ int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
 
 }  // namespace
 
-// The check mark of a read-only page is kept in the byte before it, which
-// only a writable page uses (for its entry count): 0 not met yet, 1 met
-// once, kRefusedMark checked and refused, kRoomMark + room checked.
+// The check mark of a page: 0 not met yet, 1 met once, kRefusedMark checked
+// and refused, kRoomMark + room checked. A read-only page keeps it in the
+// byte before it, which only a writable page uses (for its entry count). A
+// writable page keeps it behind its room, after the change count of its set
+// that it holds for (see page_format.h): a mark of an older count is void and
+// begins again at 0. Every add and removal of the set ends with a new count,
+// so no mark outlives a change of the bytes it was made from, wherever in
+// the set's pages the change fell; a page buffer is zeroed when it is made
+// (read from the file, loaded, or new), so a page read anew is met anew.
 constexpr uint8_t kRefusedMark = 2;
 constexpr uint8_t kRoomMark = 3;
 static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
 
-// Kept out of line: the walks of writable sets never call it.
+namespace {
+
+// The mark byte of a writable page for the set's change count now.
+uint8_t &writableMark(uint8_t *page, uint64_t changeCount) {
+    uint8_t *at = page - 1 + kWritablePageBuffer;
+    uint64_t madeAt = 0;
+    std::memcpy(&madeAt, at, sizeof madeAt);
+    if (madeAt != changeCount) {
+        std::memcpy(at, &changeCount, sizeof changeCount);
+        at[sizeof changeCount] = 0;
+    }
+    return at[sizeof changeCount];
+}
+static_assert(kWritableCheckMark == sizeof(uint64_t) + 1, "a writable page's mark: its change count and the mark");
+
+}  // namespace
+
+// Kept out of line: the walks that change pages never call it.
 [[gnu::noinline]] int Trie::checkedRoom(const BodyLoc &body) {
-    uint8_t &mark = body.page[-1];
+    const PageSet &set = cache_.set();
+    uint8_t &mark = set.readOnly ? body.page[-1] : writableMark(body.page, set.changeCount);
     if (mark >= kRoomMark) return mark - kRoomMark;
     if (mark == kRefusedMark) return -1;
     // A page met once (as by a single find after an open) is not checked.
@@ -740,7 +764,7 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
     }
     if (node.kind == kKindLeaf) return kDamaged;
     auto valueOf = [&] { return valueLists_ ? body.page[node.valuesPos + index] : uint8_t{0}; };
-    if (cache_.set().readOnly && checkedRoom(body) >= pathLength) {
+    if (checkMarks_ && checkedRoom(body) >= pathLength) {
         // A checked page: only node bytes and label sizes are read up to the word.
         uint16_t heads[kMaxCodes + 2];
         const int top = trustedWordHeads(body.page, node, own, index, heads);

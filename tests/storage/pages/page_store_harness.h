@@ -92,17 +92,19 @@ public:
 
     // Moves every resident page into a heap buffer of its own, so that the
     // sanitizers see a read past it: exactly the page (count byte, used
-    // length, data) for a read-only set, the full writable room otherwise.
+    // length, data) for a read-only set, the full writable room and its
+    // check mark otherwise.
     void isolatePages() {
         for (int s = 0; s < set_.segmentCount; ++s)
             for (int p = 0; p <= set_.lastPage[s] && p < set_.pageSlots[s]; ++p) {
                 uint8_t *page = set_.pages[s][p];
                 if (page == nullptr) continue;
                 const std::size_t used = usedLength(page) < 2 ? 2 : usedLength(page);
-                const std::size_t size = set_.readOnly ? used + 1 : kWritablePageBuffer;
+                const std::size_t size = set_.readOnly ? used + 1 : kWritablePageAlloc;
                 auto &own = isolated_.emplace_back(page - 1, page + used);
                 own.resize(size);
-                // A read-only page's check mark is not carried over: the copy may be changed.
+                // A page's check mark is not carried over: the copy may be changed
+                // (a writable page's mark lies past the bytes copied).
                 if (set_.readOnly) own[0] = 0;
                 set_.pages[s][p] = own.data() + 1;
             }
