@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ public:
         rq.result = &number;
         rq.pageSet = &set_;
         rq.blockLimit = blockLimit;
+        if (checkedWalks) ++set_.changeCount;
         uint8_t *cell = block;
         rq.blockCell = &cell;
         Outcome o;
@@ -117,6 +119,23 @@ public:
     void *lastResultPointer = nullptr;
     // The block limit of the block restores run().
     uint32_t blockLimit = kDefaultBlockLimit;
+    // A writable set whose requests void the check marks of its pages
+    // first: every walk of run() is a checked walk.
+    bool checkedWalks = false;
+
+    // Pages of a writable set whose check mark holds now with a room (the
+    // pages that walks read without the checks).
+    int markedPages() {
+        int marked = 0;
+        for (int s = 0; s < set_.segmentCount; ++s)
+            for (int p = 0; p <= set_.lastPage[s] && p < set_.pageSlots[s]; ++p) {
+                const uint8_t *mark = set_.pages[s][p] == nullptr ? nullptr : set_.pages[s][p] - 1 + kWritablePageBuffer;
+                uint64_t madeAt = 0;
+                if (mark != nullptr) std::memcpy(&madeAt, mark, sizeof madeAt);
+                marked += mark != nullptr && madeAt == set_.changeCount && mark[sizeof madeAt] > 2 ? 1 : 0;
+            }
+        return marked;
+    }
 
 private:
     Arena arena_;
