@@ -496,14 +496,6 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
 
 }  // namespace
 
-int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                     int &lcp, bool &found, NodePlace *place) {
-    if (place == nullptr && checkMarks_ && node.kind == kKindInline && checkedRoom(body) >= 0)
-        return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
-    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
-                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
-}
-
 namespace {
 
 // One level of an in-place walk over the inline nodes of a node.
@@ -648,6 +640,39 @@ int unpackHeadsAt(const uint8_t *page, const uint16_t *heads, int top, uint8_t *
 }
 
 }  // namespace
+
+namespace {
+
+// The place that searchInNode notes for the word index of an inline node of
+// a checked page: the node is sound, and the heads down to the word are
+// noted unless it is the node's own word or there is no such word.
+void noteCheckedPlace(const uint8_t *page, const NodeView &node, int index, NodePlace &place) {
+    place.sound = true;
+    place.top = -1;
+    const int own = node.endsWord() ? 1 : 0;
+    if (index < own || index >= static_cast<int>(node.words())) return;
+    place.top = trustedWordHeads(page, node, own, index, place.heads);
+    if (place.top < 0) return;
+    const int h = place.heads[place.top];
+    place.after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
+}
+
+}  // namespace
+
+int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                     int &lcp, bool &found, NodePlace *place) {
+    if (checkMarks_ && node.kind == kKindInline && checkedRoom(body) >= 0) {
+        const int r = searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
+        if (place != nullptr) {
+            place->sound = false;
+            place->top = -1;
+            if (r == kFound) noteCheckedPlace(body.page, node, index, *place);
+        }
+        return r;
+    }
+    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
+                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
+}
 
 namespace {
 

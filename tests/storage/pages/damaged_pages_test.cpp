@@ -328,14 +328,28 @@ private:
     inline static const std::string kLetters = "\xA0\xA1\xA2\xAE\xE0\xE1";
 };
 
-// Asks d for a find of key and the text of word n three times (the page
-// met, checked, then marked), and expects the answers of checked.
+// Asks d for a find of key, the text of word n and a find of key with the
+// block restore from its place three times (the page met, checked, then
+// marked), and expects the answers of checked.
 void expectCheckedAnswers(MemoryDictionary &d, MemoryDictionary &checked, const std::string &key, uint32_t n,
                           int &damagedAnswers) {
+    Bytes checkedBlock(602, 0xCC);
+    put16(checkedBlock.data(), 600);
+    const Bytes empty = checkedBlock;
+    const FindBlockResult keyed = checked.findAndBlock(key, checkedBlock);
     const auto find = checked.run(kOpFind, key);
     const auto text = checked.byNumber(kOpTextByNumber, n);
     damagedAnswers += find.code == -2 || text.code == -2 ? 1 : 0;
     for (int ask = 0; ask < 3; ++ask) {
+        Bytes block = empty;
+        const FindBlockResult got = d.findAndBlock(key, block);
+        ASSERT_EQ(got.find, keyed.find) << key;
+        ASSERT_EQ(got.blockRead, keyed.blockRead) << key;
+        if (keyed.find != zul::Result::Damaged) {
+            ASSERT_EQ(got.number, keyed.number) << key;
+            ASSERT_EQ(got.block, keyed.block) << key;
+            ASSERT_EQ(block, checkedBlock) << key;
+        }
         // A refused request leaves the numbers and texts of the one before.
         const auto found = d.run(kOpFind, key);
         ASSERT_EQ(found.code, find.code) << key;

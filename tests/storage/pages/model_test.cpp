@@ -246,7 +246,8 @@ TEST_P(Model, AgreesWithSortedWords) {
     ASSERT_NO_FATAL_FAILURE(verifyAll());
 }
 
-// Finds and reads by number between the changes meet pages that walks have
+// Finds (also with the block restore from their place) and reads by number
+// between the changes meet pages that walks have
 // checked whole since the last change and read without the checks: every
 // answer is the model's and that of a twin whose walks are always checked,
 // also right after an add or a removal changed (split, converted, moved the
@@ -271,7 +272,23 @@ TEST_P(Model, LookUpsBetweenChangesAnswerAsTheModelAndTheCheckedWalks) {
         // A burst of look-ups near the last change and anywhere.
         const int burst = static_cast<int>(rng() % 14);
         for (int k = 0; k < burst; ++k) {
-            if (rng() % 2 == 0) {
+            if (rng() % 4 == 0) {
+                // A find with the block restore from its place, as a keyed
+                // look-up of the statement layer asks it.
+                const std::string text = !near.empty() && k % 2 == 0 ? near : randomText();
+                d.blockLimit = twin.blockLimit = 1 + static_cast<uint32_t>(rng() % 3);
+                std::vector<uint8_t> block(602, 0xCC);
+                put16(block.data(), 600);
+                std::vector<uint8_t> checkedBlock = block;
+                const FindBlockResult got = d.findAndBlock(text, block);
+                const FindBlockResult checked = twin.findAndBlock(text, checkedBlock);
+                ASSERT_EQ(got.find, checked.find) << "step " << i;
+                ASSERT_EQ(got.number, checked.number) << "step " << i;
+                ASSERT_EQ(got.blockRead, checked.blockRead) << "step " << i;
+                ASSERT_EQ(got.block, checked.block) << "step " << i;
+                ASSERT_EQ(d.engine().result.number, twin.engine().result.number) << "step " << i;
+                ASSERT_EQ(block, checkedBlock) << "step " << i;
+            } else if (rng() % 2 == 0) {
                 std::string text = k % 3 == 0 && !near.empty() ? near : randomText();
                 if (k % 3 == 1 && !near.empty()) text = near + alphabet[rng() % alphabet.size()];
                 const std::string c = coded(text, mode);

@@ -80,6 +80,19 @@ public:
         return o;
     }
     Outcome byNumber(uint16_t op, uint32_t n) { return run(op, "", n); }
+    // A find of text with the block restore from the number it gives, into
+    // block (its capacity in its first two bytes), as the statement layer
+    // asks them.
+    FindBlockResult findAndBlock(const std::string &text, std::vector<uint8_t> &block) {
+        DictRequest rq;
+        rq.text = text.c_str();
+        uint8_t *cell = block.data();
+        rq.blockCell = &cell;
+        rq.blockLimit = blockLimit;
+        rq.pageSet = &set_;
+        if (checkedWalks) ++set_.changeCount;
+        return findAndRestoreBlock(*engine_, rq, context_);
+    }
 
     std::string check() { return checkTrie(set_, context_); }
     std::vector<uint8_t> block() {
