@@ -417,39 +417,90 @@ int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head,
     return pos;
 }
 
+// The heads down to the first word in preorder from pos of an inline node
+// of a checked page, where heads[0, top) hold the heads of the levels above
+// pos (top: pos's level). Returns the word's level, or -1 when no word
+// follows.
+int firstWordFrom(const uint8_t *page, int pos, int end, int top, uint16_t *heads) {
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        heads[top] = static_cast<uint16_t>(pos);
+        if ((b & 0x60) != kKindLeaf) return top;
+        // Not a word: its first child follows.
+        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        ++top;
+    }
+    return -1;
+}
+
 // searchInNode's answers for an inline node of a checked page (see
 // Trie::checkedRoom): the walk follows the key and ends where the answer
 // is decided, stepping over the subtrees of siblings below the key by their
 // heads alone; the checks are left out, as the node is known to pass them.
+// kNote: the place of the word at index is noted as searchInNode notes it,
+// from where the walk ended.
+template <bool kNote>
 int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                      int &lcp, bool &found) {
+                      int &lcp, bool &found, NodePlace *place) {
     found = false;
     index = 0;
     uint8_t codes[kMaxNodeCodes + 3];
     const int cc = nodeCodes(page, node, codes);
     if (cc < 0) return kDamaged;
+    const int own = node.endsWord() ? 1 : 0;
+    // The word at index is the first one in preorder from resume (-1: none),
+    // under the heads [0, top) of the levels the walk went down.
+    int resume = -1;
+    int top = 0;
+    [[maybe_unused]] uint16_t *heads = kNote ? place->heads : nullptr;
+    const int end = node.inlineEnd();
+    auto finish = [&] {
+        if constexpr (kNote) {
+            place->sound = true;
+            place->top = index >= own && resume >= 0 ? firstWordFrom(page, resume, end, top, heads) : -1;
+            if (place->top >= 0) {
+                const int h = heads[place->top];
+                place->after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
+            }
+        }
+        return kFound;
+    };
     int m = 0;
     while (m < cc && m < keyLength && codes[m] == key[m]) ++m;
     lcp = m;
     if (m < cc) {
         // The key leaves the node's own codes: below or above all its words.
-        if (m < keyLength && key[m] > codes[m]) index = static_cast<int>(node.words());
-        return kFound;
+        if (m < keyLength && key[m] > codes[m])
+            index = static_cast<int>(node.words());
+        else
+            resume = node.inlineNodesPos();
+        return finish();
     }
-    const bool own = node.endsWord();
     if (keyLength == cc) {
-        found = own;
-        return kFound;
+        found = own != 0;
+        resume = node.inlineNodesPos();
+        return finish();
     }
-    int before = own ? 1 : 0;
+    int before = own;
     int d = cc;  // key codes matched before the current level; the key is longer
     int pos = node.inlineNodesPos();
-    const int end = node.inlineEnd();
     while (pos < end) {
         const uint8_t b = page[pos];
-        if (b == 0) break;  // the level ends below the key
+        if (b == 0) {
+            // The level ends below the key.
+            resume = pos;
+            break;
+        }
         const uint8_t first = static_cast<uint8_t>(0x80 + (b & 0x1F));
-        if (first > key[d]) break;
+        if (first > key[d]) {
+            resume = pos;
+            break;
+        }
         const uint8_t kind = b & 0x60;
         int p = pos + 1;
         int count = 1;
@@ -466,6 +517,7 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
             while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
             if (j < count && (d + j == keyLength || key[d + j] < here[j])) {
                 lcp = std::max(lcp, d + j);
+                resume = pos;
                 break;
             }
         } else if (b & kHasLabel) {
@@ -475,23 +527,36 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
             // The sibling and its subtree lie below the key.
             lcp = std::max(lcp, d + j);
             pos = stepOverCheckedSubtree(page, p, end, b, before);
-            if (kind == kKindExternal) break;  // the level ends after it
+            if (kind == kKindExternal) {
+                // The level ends after it.
+                resume = pos;
+                --top;
+                break;
+            }
             continue;
         }
         const bool word = kind != kKindLeaf;
         if (d + count == keyLength) {
             found = word;
             lcp = keyLength;
+            resume = pos;
             break;
         }
         if (word) ++before;
         lcp = std::max(lcp, d + count);
-        if (kind != kKindLeaf && kind != kKindInline) break;
+        if (kind != kKindLeaf && kind != kKindInline) {
+            // A word without children, below the key: on after it.
+            resume = p;
+            if (kind == kKindExternal) --top;
+            break;
+        }
+        if constexpr (kNote) heads[top] = static_cast<uint16_t>(pos);
+        ++top;
         d += count;  // on into the children
         pos = p;
     }
     index = before;
-    return kFound;
+    return finish();
 }
 
 }  // namespace
@@ -641,34 +706,13 @@ int unpackHeadsAt(const uint8_t *page, const uint16_t *heads, int top, uint8_t *
 
 }  // namespace
 
-namespace {
-
-// The place that searchInNode notes for the word index of an inline node of
-// a checked page: the node is sound, and the heads down to the word are
-// noted unless it is the node's own word or there is no such word.
-void noteCheckedPlace(const uint8_t *page, const NodeView &node, int index, NodePlace &place) {
-    place.sound = true;
-    place.top = -1;
-    const int own = node.endsWord() ? 1 : 0;
-    if (index < own || index >= static_cast<int>(node.words())) return;
-    place.top = trustedWordHeads(page, node, own, index, place.heads);
-    if (place.top < 0) return;
-    const int h = place.heads[place.top];
-    place.after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
-}
-
-}  // namespace
-
 int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
                      int &lcp, bool &found, NodePlace *place) {
     if (checkMarks_ && node.kind == kKindInline && checkedRoom(body) >= 0) {
-        const int r = searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
-        if (place != nullptr) {
-            place->sound = false;
-            place->top = -1;
-            if (r == kFound) noteCheckedPlace(body.page, node, index, *place);
-        }
-        return r;
+        if (place == nullptr) return searchCheckedNode<false>(body.page, node, key, keyLength, index, lcp, found, place);
+        place->sound = false;
+        place->top = -1;
+        return searchCheckedNode<true>(body.page, node, key, keyLength, index, lcp, found, place);
     }
     return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
                             : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
