@@ -54,6 +54,7 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     }
     if (rq.pageSet == nullptr || rq.pageSet->lastPage == nullptr) return kDamaged;
     PageSet &set = *rq.pageSet;
+    const bool changing = changes(op);
     // An add or a removal ends with a new change count of the set, also one
     // that fails or runs out of memory part way: the check marks of the
     // writable pages made before its end are void (see Trie::checkedRoom).
@@ -62,11 +63,11 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
         ~ChangeEnd() {
             if (changed != nullptr) ++changed->changeCount;
         }
-    } changeEnd{changes(op) ? &set : nullptr};
+    } changeEnd{changing ? &set : nullptr};
     PageCache cache(set, ctx);
     uint8_t *header = cache.fetch(0, 0);
     if (header == nullptr) return kDamaged;
-    if (changes(op) && set.readOnly) return kFailed;
+    if (changing && set.readOnly) return kFailed;
     // A header page too short for its head is damaged (its fields would lie
     // past the page).
     if (usedLength(header) != 0 && usedLength(header) < kOffRootBody) return kDamaged;
@@ -122,7 +123,7 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     if (set.readOnly) {
         if (!e.bodyIndex) e.bodyIndex.reset(new (std::nothrow) BodyIndex);
         if (e.bodyIndex) typed.useIndex(e.bodyIndex.get(), e.bodyIndex->numberOf(set));
-    } else if (!changes(op)) {
+    } else if (!changing) {
         // A look-up changes no page: the marks of the set's pages hold.
         typed.useCheckMarks();
     }
