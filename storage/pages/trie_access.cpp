@@ -417,11 +417,12 @@ int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head,
     return pos;
 }
 
-// The heads down to the first word in preorder from pos of an inline node
-// of a checked page, where heads[0, top) hold the heads of the levels above
-// pos (top: pos's level). Returns the word's level, or -1 when no word
-// follows.
-int firstWordFrom(const uint8_t *page, int pos, int end, int top, uint16_t *heads) {
+// The node bytes of the levels down to a word of an inline node of a
+// checked page, walking from pos, where heads[0, top) hold the heads of the
+// levels above pos (top: pos's level): the word skip words on (0: the first
+// word from pos). Only node bytes and label sizes are read. Returns the
+// word's level, or -1 when the node has no such word.
+int trustedHeadsFrom(const uint8_t *page, int pos, int end, int top, int skip, uint16_t *heads) {
     while (pos < end && top >= 0) {
         const uint8_t b = page[pos];
         if (b == 0) {
@@ -430,10 +431,13 @@ int firstWordFrom(const uint8_t *page, int pos, int end, int top, uint16_t *head
             continue;
         }
         heads[top] = static_cast<uint16_t>(pos);
-        if ((b & 0x60) != kKindLeaf) return top;
-        // Not a word: its first child follows.
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf && skip-- == 0) return top;
         pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
-        ++top;
+        if (kind == kKindLeaf || kind == kKindInline)
+            ++top;
+        else if (kind == kKindExternal)
+            --top;
     }
     return -1;
 }
@@ -462,7 +466,7 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
     auto finish = [&] {
         if constexpr (kNote) {
             place->sound = true;
-            place->top = index >= own && resume >= 0 ? firstWordFrom(page, resume, end, top, heads) : -1;
+            place->top = index >= own && resume >= 0 ? trustedHeadsFrom(page, resume, end, top, 0, heads) : -1;
             if (place->top >= 0) {
                 const int h = heads[place->top];
                 place->after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
@@ -666,31 +670,11 @@ void unpackHeads(const uint8_t *page, const InlineLevel *levels, int top, uint8_
 }
 
 // The node bytes of the levels down to the word index (from 0, the node's
-// own words ownWords first) of a node of a checked page: only node bytes and
-// label sizes are read. Returns the last level's number, or -1 when the node
+// own words ownWords first) of a node of a checked page; -1 when the node
 // has no such word.
 int trustedWordHeads(const uint8_t *page, const NodeView &node, int ownWords, int index, uint16_t *heads) {
-    int words = ownWords;
-    int top = 0;
-    int pos = node.inlineNodesPos();
-    const int end = node.inlineEnd();
-    while (pos < end && top >= 0) {
-        const uint8_t b = page[pos];
-        if (b == 0) {
-            ++pos;
-            --top;
-            continue;
-        }
-        heads[top] = static_cast<uint16_t>(pos);
-        const uint8_t kind = b & 0x60;
-        if (kind != kKindLeaf && words++ == index) return top;
-        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
-        if (kind == kKindLeaf || kind == kKindInline)
-            ++top;
-        else if (kind == kKindExternal)
-            --top;
-    }
-    return -1;
+    if (index < ownWords) return -1;
+    return trustedHeadsFrom(page, node.inlineNodesPos(), node.inlineEnd(), 0, index - ownWords, heads);
 }
 
 // Writes the codes of the heads [0, top] (of a checked walk) into path from

@@ -75,16 +75,19 @@ protected:
         return static_cast<uint32_t>(std::distance(words.begin(), words.lower_bound(c)));
     }
 
-    void step() {
-        const bool add = words.empty() || rng() % 100 < 65;
-        std::string text;
+    // The text of a random add or removal: most removals take a word of the set.
+    std::string changeText(bool add) {
         if (!add && rng() % 10 < 8) {
             auto it = words.begin();
             std::advance(it, static_cast<long>(rng() % words.size()));
-            text = it->second;
-        } else {
-            text = randomText();
+            return it->second;
         }
+        return randomText();
+    }
+
+    void step() {
+        const bool add = words.empty() || rng() % 100 < 65;
+        const std::string text = changeText(add);
         const std::string c = coded(text, mode);
         const bool present = !c.empty() && words.count(c) > 0;
         // An add or removal that fails (or finds nothing to do) leaves every
@@ -318,12 +321,7 @@ TEST_P(Model, LookUpsBetweenChangesAnswerAsTheModelAndTheCheckedWalks) {
         markedSeen += d.markedPages();
         // A change of both, most often at the word just looked at.
         const bool add = words.empty() || rng() % 100 < 65;
-        std::string text = randomText();
-        if (!add && rng() % 10 < 8) {
-            auto it = words.begin();
-            std::advance(it, static_cast<long>(rng() % words.size()));
-            text = it->second;
-        }
+        const std::string text = changeText(add);
         const std::string c = coded(text, mode);
         const uint16_t change = add ? (bulk ? uint16_t{kOpBulkAdd} : op(kOpAdd, kOpAddValue))
                                     : op(kOpRemove, kOpRemoveValue);
