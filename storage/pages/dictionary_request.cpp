@@ -55,15 +55,10 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     if (rq.pageSet == nullptr || rq.pageSet->lastPage == nullptr) return kDamaged;
     PageSet &set = *rq.pageSet;
     const bool changing = changes(op);
-    // An add or a removal ends with a new change count of the set, also one
-    // that fails or runs out of memory part way: the check marks of the
-    // writable pages made before its end are void (see Trie::checkedRoom).
-    struct ChangeEnd {
-        PageSet *changed;
-        ~ChangeEnd() {
-            if (changed != nullptr) ++changed->changeCount;
-        }
-    } changeEnd{changing ? &set : nullptr};
+    // An add or a removal begins with a new change count of the set: the
+    // check marks of the writable pages made before it are void, and its
+    // own walks make and use none (see Trie::checkedRoom).
+    if (changing) ++set.changeCount;
     PageCache cache(set, ctx);
     uint8_t *header = cache.fetch(0, 0);
     if (header == nullptr) return kDamaged;

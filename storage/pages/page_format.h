@@ -12,7 +12,7 @@
 // page buffer keeps its check mark behind the page's room (kWritablePageBuffer
 // bytes from the buffer's start): the set's change count when the mark was
 // made (u64, PageSet::changeCount) and the mark byte. A mark of another count
-// than the set's is void: every add or removal ends with a new count, and a
+// than the set's is void: every add or removal begins with a new count, and a
 // buffer made for a page is zeroed (a mark of count 0 that is "not met").
 //
 // Page 0 of segment 0, the header page (page 0 of every other segment has the

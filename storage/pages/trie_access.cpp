@@ -764,10 +764,11 @@ int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
 // byte before it, which only a writable page uses (for its entry count). A
 // writable page keeps it behind its room, after the change count of its set
 // that it holds for (see page_format.h): a mark of an older count is void and
-// begins again at 0. Every add and removal of the set ends with a new count,
-// so no mark outlives a change of the bytes it was made from, wherever in
-// the set's pages the change fell; a page buffer is zeroed when it is made
-// (read from the file, loaded, or new), so a page read anew is met anew.
+// begins again at 0. Every add and removal of the set begins with a new
+// count and its walks neither make nor use marks, so no mark outlives a
+// change of the bytes it was made from, wherever in the set's pages the
+// change fell; a page buffer is zeroed when it is made (read from the file,
+// loaded, or new), so a page read anew is met anew.
 constexpr uint8_t kRefusedMark = 2;
 constexpr uint8_t kRoomMark = 3;
 static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
