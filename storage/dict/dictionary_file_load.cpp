@@ -61,7 +61,7 @@ LoadResult noFile(pages::PageSet &set, Arena &arena, bool readOnly) {
 // page and empty pages have no entries to count), the used length and the
 // data. A writable page has the room of every writable page.
 uint8_t *residentPage(Arena &arena, bool readOnly, uint16_t used, const std::vector<uint8_t> &data) {
-    const int bytes = readOnly ? static_cast<int>(data.size()) + 3 : pages::kWritablePageBuffer;
+    const int bytes = readOnly ? static_cast<int>(data.size()) + 3 : pages::kWritablePageAlloc;
     auto *buffer = static_cast<uint8_t *>(arena.allocZeroed(bytes));
     pages::put16(buffer + 1, used);
     if (!data.empty()) std::memcpy(buffer + 3, data.data(), data.size());

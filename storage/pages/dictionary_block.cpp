@@ -82,7 +82,7 @@ int makeTables(const BlockDirectory &dir, bool readOnly, intptr_t file, Arena &a
 
 uint8_t *makePage(Arena &arena, bool readOnly, uint16_t used, const uint8_t *data, int pageNo) {
     const uint32_t size = dataSize(used);
-    const int bytes = readOnly ? static_cast<int>(size) + 3 : kWritablePageBuffer;
+    const int bytes = readOnly ? static_cast<int>(size) + 3 : kWritablePageAlloc;
     auto *buffer = static_cast<uint8_t *>(arena.allocZeroed(bytes));
     uint8_t *page = buffer + 1;
     put16(page, used);

@@ -54,10 +54,15 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     }
     if (rq.pageSet == nullptr || rq.pageSet->lastPage == nullptr) return kDamaged;
     PageSet &set = *rq.pageSet;
+    const bool changing = changes(op);
+    // An add or a removal begins with a new change count of the set: the
+    // check marks of the writable pages made before it are void, and its
+    // own walks make and use none (see Trie::checkedRoom).
+    if (changing) ++set.changeCount;
     PageCache cache(set, ctx);
     uint8_t *header = cache.fetch(0, 0);
     if (header == nullptr) return kDamaged;
-    if (changes(op) && set.readOnly) return kFailed;
+    if (changing && set.readOnly) return kFailed;
     // A header page too short for its head is damaged (its fields would lie
     // past the page).
     if (usedLength(header) != 0 && usedLength(header) < kOffRootBody) return kDamaged;
@@ -113,6 +118,9 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     if (set.readOnly) {
         if (!e.bodyIndex) e.bodyIndex.reset(new (std::nothrow) BodyIndex);
         if (e.bodyIndex) typed.useIndex(e.bodyIndex.get(), e.bodyIndex->numberOf(set));
+    } else if (!changing) {
+        // A look-up changes no page: the marks of the set's pages hold.
+        typed.useCheckMarks();
     }
     OpContext oc{e, typed, segment, mode, kind1, {}, 0};
     oc.blockLimit = rq.blockLimit;

@@ -85,7 +85,7 @@ uint8_t *PageCache::fetch(uint16_t segment, uint32_t page) {
         const uint32_t end = set_.offsets[segment][p + 1];
         if (end < begin || end - begin > kPageBudget - 2) return nullptr;
         const uint32_t size = end - begin;
-        const int bytes = set_.readOnly ? static_cast<int>(size) + 3 : kWritablePageBuffer;
+        const int bytes = set_.readOnly ? static_cast<int>(size) + 3 : kWritablePageAlloc;
         buffer = static_cast<uint8_t *>(a->allocZeroed(bytes));
         uint8_t *pg = buffer + 1;
         put16(pg, size == 0 ? 0 : size + 2);
@@ -97,7 +97,7 @@ uint8_t *PageCache::fetch(uint16_t segment, uint32_t page) {
         }
         buffer[0] = static_cast<uint8_t>(entries);
     } else {
-        buffer = static_cast<uint8_t *>(a->allocZeroed(kWritablePageBuffer));
+        buffer = static_cast<uint8_t *>(a->allocZeroed(kWritablePageAlloc));
     }
     if (p == last + 1) set_.lastPage[segment] = static_cast<int16_t>(p);
     set_.pages[segment][p] = buffer + 1;

@@ -8,7 +8,12 @@
 // 16-bit used length (counting its own two bytes) and the page's data. Page
 // pointers point at the used length; the entry count is at pointer[-1]. The
 // entries of a read-only page are never counted: there that byte holds the
-// walks' check mark (Trie::checkedRoom), 0 when the page is read.
+// walks' check mark (Trie::checkedRoom), 0 when the page is read. A writable
+// page buffer keeps its check mark behind the page's room (kWritablePageBuffer
+// bytes from the buffer's start): the set's change count when the mark was
+// made (u64, PageSet::changeCount) and the mark byte. A mark of another count
+// than the set's is void: every add or removal begins with a new count, and a
+// buffer made for a page is zeroed (a mark of count 0 that is "not met").
 //
 // Page 0 of segment 0, the header page (page 0 of every other segment has the
 // same 35-byte head):
@@ -72,6 +77,11 @@ inline constexpr int kPageBudget = 4094;
 // Bytes of a writable page buffer: the count byte, the used length and 4093
 // data bytes.
 inline constexpr int kWritablePageBuffer = 4096;
+// Bytes of the check mark behind a writable page's room: the change count it
+// holds for and the mark itself.
+inline constexpr int kWritableCheckMark = 8 + 1;
+// Bytes allocated for a writable page: its buffer and its check mark.
+inline constexpr int kWritablePageAlloc = kWritablePageBuffer + kWritableCheckMark;
 // The default segment limit of a new header page.
 inline constexpr int kDefaultSegmentLimit = 399;
 // Segment table capacity of a writable set: segments 0 to the limit.

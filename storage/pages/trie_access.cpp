@@ -417,39 +417,94 @@ int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head,
     return pos;
 }
 
+// The node bytes of the levels down to a word of an inline node of a
+// checked page, walking from pos, where heads[0, top) hold the heads of the
+// levels above pos (top: pos's level): the word skip words on (0: the first
+// word from pos). Only node bytes and label sizes are read. Returns the
+// word's level, or -1 when the node has no such word.
+int trustedHeadsFrom(const uint8_t *page, int pos, int end, int top, int skip, uint16_t *heads) {
+    while (pos < end && top >= 0) {
+        const uint8_t b = page[pos];
+        if (b == 0) {
+            ++pos;
+            --top;
+            continue;
+        }
+        heads[top] = static_cast<uint16_t>(pos);
+        const uint8_t kind = b & 0x60;
+        if (kind != kKindLeaf && skip-- == 0) return top;
+        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        if (kind == kKindLeaf || kind == kKindInline)
+            ++top;
+        else if (kind == kKindExternal)
+            --top;
+    }
+    return -1;
+}
+
 // searchInNode's answers for an inline node of a checked page (see
 // Trie::checkedRoom): the walk follows the key and ends where the answer
 // is decided, stepping over the subtrees of siblings below the key by their
 // heads alone; the checks are left out, as the node is known to pass them.
+// kNote: the place of the word at index is noted as searchInNode notes it,
+// from where the walk ended.
+template <bool kNote>
 int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                      int &lcp, bool &found) {
+                      int &lcp, bool &found, NodePlace *place) {
     found = false;
     index = 0;
     uint8_t codes[kMaxNodeCodes + 3];
     const int cc = nodeCodes(page, node, codes);
     if (cc < 0) return kDamaged;
+    const int own = node.endsWord() ? 1 : 0;
+    // The word at index is the first one in preorder from resume (-1: none),
+    // under the heads [0, top) of the levels the walk went down.
+    int resume = -1;
+    int top = 0;
+    [[maybe_unused]] uint16_t *heads = kNote ? place->heads : nullptr;
+    const int end = node.inlineEnd();
+    auto finish = [&] {
+        if constexpr (kNote) {
+            place->sound = true;
+            place->top = index >= own && resume >= 0 ? trustedHeadsFrom(page, resume, end, top, 0, heads) : -1;
+            if (place->top >= 0) {
+                const int h = heads[place->top];
+                place->after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
+            }
+        }
+        return kFound;
+    };
     int m = 0;
     while (m < cc && m < keyLength && codes[m] == key[m]) ++m;
     lcp = m;
     if (m < cc) {
         // The key leaves the node's own codes: below or above all its words.
-        if (m < keyLength && key[m] > codes[m]) index = static_cast<int>(node.words());
-        return kFound;
+        if (m < keyLength && key[m] > codes[m])
+            index = static_cast<int>(node.words());
+        else
+            resume = node.inlineNodesPos();
+        return finish();
     }
-    const bool own = node.endsWord();
     if (keyLength == cc) {
-        found = own;
-        return kFound;
+        found = own != 0;
+        resume = node.inlineNodesPos();
+        return finish();
     }
-    int before = own ? 1 : 0;
+    int before = own;
     int d = cc;  // key codes matched before the current level; the key is longer
     int pos = node.inlineNodesPos();
-    const int end = node.inlineEnd();
     while (pos < end) {
         const uint8_t b = page[pos];
-        if (b == 0) break;  // the level ends below the key
+        if (b == 0) {
+            // The level ends below the key.
+            resume = pos;
+            break;
+        }
         const uint8_t first = static_cast<uint8_t>(0x80 + (b & 0x1F));
-        if (first > key[d]) break;
+        if (first > key[d]) {
+            resume = pos;
+            break;
+        }
         const uint8_t kind = b & 0x60;
         int p = pos + 1;
         int count = 1;
@@ -466,6 +521,7 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
             while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
             if (j < count && (d + j == keyLength || key[d + j] < here[j])) {
                 lcp = std::max(lcp, d + j);
+                resume = pos;
                 break;
             }
         } else if (b & kHasLabel) {
@@ -475,34 +531,39 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
             // The sibling and its subtree lie below the key.
             lcp = std::max(lcp, d + j);
             pos = stepOverCheckedSubtree(page, p, end, b, before);
-            if (kind == kKindExternal) break;  // the level ends after it
+            if (kind == kKindExternal) {
+                // The level ends after it.
+                resume = pos;
+                --top;
+                break;
+            }
             continue;
         }
         const bool word = kind != kKindLeaf;
         if (d + count == keyLength) {
             found = word;
             lcp = keyLength;
+            resume = pos;
             break;
         }
         if (word) ++before;
         lcp = std::max(lcp, d + count);
-        if (kind != kKindLeaf && kind != kKindInline) break;
+        if (kind != kKindLeaf && kind != kKindInline) {
+            // A word without children, below the key: on after it.
+            resume = p;
+            if (kind == kKindExternal) --top;
+            break;
+        }
+        if constexpr (kNote) heads[top] = static_cast<uint16_t>(pos);
+        ++top;
         d += count;  // on into the children
         pos = p;
     }
     index = before;
-    return kFound;
+    return finish();
 }
 
 }  // namespace
-
-int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
-                     int &lcp, bool &found, NodePlace *place) {
-    if (place == nullptr && cache_.set().readOnly && node.kind == kKindInline && checkedRoom(body) >= 0)
-        return searchCheckedNode(body.page, node, key, keyLength, index, lcp, found);
-    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
-                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
-}
 
 namespace {
 
@@ -609,31 +670,11 @@ void unpackHeads(const uint8_t *page, const InlineLevel *levels, int top, uint8_
 }
 
 // The node bytes of the levels down to the word index (from 0, the node's
-// own words ownWords first) of a node of a checked page: only node bytes and
-// label sizes are read. Returns the last level's number, or -1 when the node
+// own words ownWords first) of a node of a checked page; -1 when the node
 // has no such word.
 int trustedWordHeads(const uint8_t *page, const NodeView &node, int ownWords, int index, uint16_t *heads) {
-    int words = ownWords;
-    int top = 0;
-    int pos = node.inlineNodesPos();
-    const int end = node.inlineEnd();
-    while (pos < end && top >= 0) {
-        const uint8_t b = page[pos];
-        if (b == 0) {
-            ++pos;
-            --top;
-            continue;
-        }
-        heads[top] = static_cast<uint16_t>(pos);
-        const uint8_t kind = b & 0x60;
-        if (kind != kKindLeaf && words++ == index) return top;
-        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
-        if (kind == kKindLeaf || kind == kKindInline)
-            ++top;
-        else if (kind == kKindExternal)
-            --top;
-    }
-    return -1;
+    if (index < ownWords) return -1;
+    return trustedHeadsFrom(page, node.inlineNodesPos(), node.inlineEnd(), 0, index - ownWords, heads);
 }
 
 // Writes the codes of the heads [0, top] (of a checked walk) into path from
@@ -648,6 +689,18 @@ int unpackHeadsAt(const uint8_t *page, const uint16_t *heads, int top, uint8_t *
 }
 
 }  // namespace
+
+int Trie::searchNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, int keyLength, int &index,
+                     int &lcp, bool &found, NodePlace *place) {
+    if (checkMarks_ && node.kind == kKindInline && checkedRoom(body) >= 0) {
+        if (place == nullptr) return searchCheckedNode<false>(body.page, node, key, keyLength, index, lcp, found, place);
+        place->sound = false;
+        place->top = -1;
+        return searchCheckedNode<true>(body.page, node, key, keyLength, index, lcp, found, place);
+    }
+    return place != nullptr ? searchInNode<true>(body, node, key, keyLength, index, lcp, found, place)
+                            : searchInNode<false>(body, node, key, keyLength, index, lcp, found, place);
+}
 
 namespace {
 
@@ -706,16 +759,41 @@ int pageRoom(const uint8_t *page, bool onRoot, bool valueLists) {
 
 }  // namespace
 
-// The check mark of a read-only page is kept in the byte before it, which
-// only a writable page uses (for its entry count): 0 not met yet, 1 met
-// once, kRefusedMark checked and refused, kRoomMark + room checked.
+// The check mark of a page: 0 not met yet, 1 met once, kRefusedMark checked
+// and refused, kRoomMark + room checked. A read-only page keeps it in the
+// byte before it, which only a writable page uses (for its entry count). A
+// writable page keeps it behind its room, after the change count of its set
+// that it holds for (see page_format.h): a mark of an older count is void and
+// begins again at 0. Every add and removal of the set begins with a new
+// count and its walks neither make nor use marks, so no mark outlives a
+// change of the bytes it was made from, wherever in the set's pages the
+// change fell; a page buffer is zeroed when it is made (read from the file,
+// loaded, or new), so a page read anew is met anew.
 constexpr uint8_t kRefusedMark = 2;
 constexpr uint8_t kRoomMark = 3;
 static_assert(kRoomMark + kMaxCodes <= 255, "the room of a page fits its mark");
 
-// Kept out of line: the walks of writable sets never call it.
+namespace {
+
+// The mark byte of a writable page for the set's change count now.
+uint8_t &writableMark(uint8_t *page, uint64_t changeCount) {
+    uint8_t *at = page - 1 + kWritablePageBuffer;
+    uint64_t madeAt = 0;
+    std::memcpy(&madeAt, at, sizeof madeAt);
+    if (madeAt != changeCount) {
+        std::memcpy(at, &changeCount, sizeof changeCount);
+        at[sizeof changeCount] = 0;
+    }
+    return at[sizeof changeCount];
+}
+static_assert(kWritableCheckMark == sizeof(uint64_t) + 1, "a writable page's mark: its change count and the mark");
+
+}  // namespace
+
+// Kept out of line: the walks that change pages never call it.
 [[gnu::noinline]] int Trie::checkedRoom(const BodyLoc &body) {
-    uint8_t &mark = body.page[-1];
+    const PageSet &set = cache_.set();
+    uint8_t &mark = set.readOnly ? body.page[-1] : writableMark(body.page, set.changeCount);
     if (mark >= kRoomMark) return mark - kRoomMark;
     if (mark == kRefusedMark) return -1;
     // A page met once (as by a single find after an open) is not checked.
@@ -740,7 +818,7 @@ int Trie::selectNode(const BodyLoc &body, const NodeView &node, int index, uint8
     }
     if (node.kind == kKindLeaf) return kDamaged;
     auto valueOf = [&] { return valueLists_ ? body.page[node.valuesPos + index] : uint8_t{0}; };
-    if (cache_.set().readOnly && checkedRoom(body) >= pathLength) {
+    if (checkMarks_ && checkedRoom(body) >= pathLength) {
         // A checked page: only node bytes and label sizes are read up to the word.
         uint16_t heads[kMaxCodes + 2];
         const int top = trustedWordHeads(body.page, node, own, index, heads);

@@ -122,6 +122,13 @@ public:
         indexSet_ = setNumber;
     }
 
+    // Searches and selections in inline nodes use the check marks of the
+    // pages (see checkedRoom): always in a read-only set; in a writable set
+    // only once this is called, for a walk that changes no page (an add's
+    // or a removal's walks are checked walks, as their pages change under
+    // them).
+    void useCheckMarks() { checkMarks_ = true; }
+
     // The root body of a segment.
     int rootBody(uint16_t segment, BodyLoc &out);
     // The body a link names.
@@ -194,8 +201,8 @@ private:
         return index_ != nullptr && depth <= BodyIndex::kMaxDepth ? index_->find(indexSet_, body, valueLists_)
                                                                   : nullptr;
     }
-    // The check mark of a read-only page: once walks have met the page
-    // twice, its inline nodes are read whole with every check of a decode
+    // The check mark of a page: once walks have met the page twice
+    // (since its set's last change, on a writable page), its inline nodes are read whole with every check of a decode
     // of their words (its bodies stepped as walks step them), and the mark
     // keeps the room this gives: the most codes of a path before any of its
     // nodes for which every node passes those checks. A later search or
@@ -207,6 +214,7 @@ private:
     bool valueLists_;
     BodyIndex *index_ = nullptr;
     uint32_t indexSet_ = 0;
+    bool checkMarks_ = cache_.set().readOnly != 0;
 };
 
 // Encodes the words [from, to) of set, which share their codes before depth

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <set>
 #include <string>
@@ -283,60 +284,152 @@ TEST(DamagedPages, SharedSubBodiesEndQuickly) {
 // several pages with a byte changed, finds and texts by number, each asked
 // three times (the page met, checked, then marked), give what the walks of
 // a writable copy, which are always checked, give.
-TEST(DamagedPages, ReadOnlyCopiesAnswerAsWritableOnes) {
-    std::mt19937 rng(41);
-    const std::string letters = "\xA0\xA1\xA2\xAE\xE0\xE1";
-    auto word = [&] {
-        std::string w;
-        for (int i = 0, n = 1 + static_cast<int>(rng() % 12); i < n; ++i) w += letters[rng() % letters.size()];
-        return w;
-    };
-    MemoryDictionary d;
-    std::set<std::string> words;
-    while (words.size() < 1500) {
-        const std::string w = word();
-        if (d.run(kOpAdd, (words.empty() ? "\x01" : "") + w).code == 1) words.insert(w);
+// 1500 random words over six letters, and the dictionary holding them, of
+// several pages.
+class SampleWords {
+public:
+    explicit SampleWords(unsigned seed) : rng(seed) {
+        MemoryDictionary d;
+        std::set<std::string> words;
+        while (words.size() < 1500) {
+            const std::string w = word();
+            if (d.run(kOpAdd, (words.empty() ? "\x01" : "") + w).code == 1) words.insert(w);
+        }
+        block = d.block();
+        all.assign(words.begin(), words.end());
     }
-    const Bytes block = d.block();
-    std::vector<std::string> all(words.begin(), words.end());
+    std::string word() {
+        std::string w;
+        for (int i = 0, n = 1 + static_cast<int>(rng() % 12); i < n; ++i) w += kLetters[rng() % kLetters.size()];
+        return w;
+    }
+    // A word of the set, or now and then another.
+    std::string key(int k) { return k % 3 == 2 ? word() : all[rng() % all.size()]; }
+    uint32_t number() { return static_cast<uint32_t>(1 + rng() % (all.size() + 1)); }
+    // Changes one random byte of one page the same way in each dictionary;
+    // false when the page chosen holds no data.
+    bool damage(std::initializer_list<MemoryDictionary *> copies) {
+        MemoryDictionary &first = **copies.begin();
+        const int segment = static_cast<int>(rng() % static_cast<std::size_t>(first.set().segmentCount));
+        const int p = static_cast<int>(rng() % static_cast<std::size_t>(first.set().lastPage[segment] + 1));
+        const int used = usedLength(first.page(segment, p));
+        if (used <= 2) return false;
+        const int at = 2 + static_cast<int>(rng() % static_cast<std::size_t>(used - 2));
+        const auto value = static_cast<uint8_t>(rng());
+        for (MemoryDictionary *d : copies) d->page(segment, p)[at] = value;
+        return true;
+    }
+
+    std::mt19937 rng;
+    Bytes block;
+    std::vector<std::string> all;
+
+private:
+    inline static const std::string kLetters = "\xA0\xA1\xA2\xAE\xE0\xE1";
+};
+
+// Asks d for a find of key, the text of word n and a find of key with the
+// block restore from its place three times (the page met, checked, then
+// marked), and expects the answers of checked.
+void expectCheckedAnswers(MemoryDictionary &d, MemoryDictionary &checked, const std::string &key, uint32_t n,
+                          int &damagedAnswers) {
+    Bytes checkedBlock(602, 0xCC);
+    put16(checkedBlock.data(), 600);
+    const Bytes empty = checkedBlock;
+    const FindBlockResult keyed = checked.findAndBlock(key, checkedBlock);
+    const auto find = checked.run(kOpFind, key);
+    const auto text = checked.byNumber(kOpTextByNumber, n);
+    damagedAnswers += find.code == -2 || text.code == -2 ? 1 : 0;
+    for (int ask = 0; ask < 3; ++ask) {
+        Bytes block = empty;
+        const FindBlockResult got = d.findAndBlock(key, block);
+        ASSERT_EQ(got.find, keyed.find) << key;
+        ASSERT_EQ(got.blockRead, keyed.blockRead) << key;
+        if (keyed.find != zul::Result::Damaged) {
+            ASSERT_EQ(got.number, keyed.number) << key;
+            ASSERT_EQ(got.block, keyed.block) << key;
+            ASSERT_EQ(block, checkedBlock) << key;
+        }
+        // A refused request leaves the numbers and texts of the one before.
+        const auto found = d.run(kOpFind, key);
+        ASSERT_EQ(found.code, find.code) << key;
+        if (find.code != -2) {
+            ASSERT_EQ(found.number, find.number) << key;
+            ASSERT_EQ(found.matched, find.matched) << key;
+        }
+        const auto read = d.byNumber(kOpTextByNumber, n);
+        ASSERT_EQ(read.code, text.code) << n;
+        if (text.code != -2) {
+            ASSERT_EQ(read.text, text.text) << n;
+        }
+    }
+}
+
+TEST(DamagedPages, ReadOnlyCopiesAnswerAsWritableOnes) {
+    SampleWords sample(41);
     int damagedAnswers = 0;
     for (int copyNo = 0; copyNo < 300; ++copyNo) {
         MemoryDictionary writable;
+        writable.checkedWalks = true;
         MemoryDictionary readOnly(true);
-        ASSERT_EQ(writable.load(block), 1);
-        ASSERT_EQ(readOnly.load(block, true), 1);
-        const int segment = static_cast<int>(rng() % static_cast<std::size_t>(writable.set().segmentCount));
-        const int p = static_cast<int>(rng() % static_cast<std::size_t>(writable.set().lastPage[segment] + 1));
-        const int used = usedLength(writable.page(segment, p));
-        if (used <= 2) continue;
-        const int at = 2 + static_cast<int>(rng() % static_cast<std::size_t>(used - 2));
-        const auto value = static_cast<uint8_t>(rng());
-        writable.page(segment, p)[at] = value;
-        readOnly.page(segment, p)[at] = value;
+        ASSERT_EQ(writable.load(sample.block), 1);
+        ASSERT_EQ(readOnly.load(sample.block, true), 1);
+        if (!sample.damage({&writable, &readOnly})) continue;
         writable.isolatePages();
         readOnly.isolatePages();
         for (int k = 0; k < 30; ++k) {
-            const std::string key = k % 3 == 2 ? word() : all[rng() % all.size()];
-            const auto n = static_cast<uint32_t>(1 + rng() % (all.size() + 1));
-            const auto find = writable.run(kOpFind, key);
-            const auto text = writable.byNumber(kOpTextByNumber, n);
-            damagedAnswers += find.code == -2 || text.code == -2 ? 1 : 0;
-            for (int ask = 0; ask < 3; ++ask) {
-                // A refused request leaves the numbers and texts of the one before.
-                const auto found = readOnly.run(kOpFind, key);
-                ASSERT_EQ(found.code, find.code) << copyNo << " " << key;
-                if (find.code != -2) {
-                    ASSERT_EQ(found.number, find.number) << copyNo << " " << key;
-                    ASSERT_EQ(found.matched, find.matched) << copyNo << " " << key;
-                }
-                const auto read = readOnly.byNumber(kOpTextByNumber, n);
-                ASSERT_EQ(read.code, text.code) << copyNo << " " << n;
-                if (text.code != -2) {
-                    ASSERT_EQ(read.text, text.text) << copyNo << " " << n;
-                }
-            }
+            const std::string key = sample.key(k);
+            ASSERT_NO_FATAL_FAILURE(expectCheckedAnswers(readOnly, writable, key, sample.number(), damagedAnswers))
+                << copyNo;
         }
     }
+    EXPECT_GT(damagedAnswers, 100);
+}
+
+// Look-ups on a writable set check and mark its pages. A page damaged after
+// its mark was made, once the set was changed (an add or a removal
+// elsewhere) or read anew (its block loaded again, into the arena the old
+// pages were freed to), is answered as the checked walks answer it.
+TEST(DamagedPages, WritablePagesDamagedAfterAChangeOrAReadAnswerAsCheckedWalks) {
+    SampleWords sample(43);
+    int damagedAnswers = 0;
+    int markedBefore = 0;
+    for (int copyNo = 0; copyNo < 300; ++copyNo) {
+        MemoryDictionary marked;
+        MemoryDictionary checked;
+        checked.checkedWalks = true;
+        ASSERT_EQ(marked.load(sample.block), 1);
+        ASSERT_EQ(checked.load(sample.block), 1);
+        // The same requests of both (a refused request later leaves their
+        // last numbers).
+        for (int k = 0; k < 200; ++k) {
+            const std::string key = sample.key(k);
+            const uint32_t n = sample.number();
+            for (MemoryDictionary *d : {&marked, &checked}) {
+                d->run(kOpFind, key);
+                d->byNumber(kOpTextByNumber, n);
+            }
+        }
+        markedBefore += marked.markedPages();
+        if (copyNo % 2 == 0) {
+            const bool add = copyNo % 4 == 0;
+            const std::string w = add ? sample.word() : sample.all[sample.rng() % sample.all.size()];
+            const auto changed = marked.run(add ? kOpAdd : kOpRemove, w);
+            ASSERT_EQ(changed.code, checked.run(add ? kOpAdd : kOpRemove, w).code);
+        } else {
+            ASSERT_EQ(marked.load(sample.block), 1);
+            ASSERT_EQ(checked.load(sample.block), 1);
+        }
+        // The pages are not moved to buffers of their own: that would drop
+        // their marks.
+        if (!sample.damage({&marked, &checked})) continue;
+        for (int k = 0; k < 30; ++k) {
+            const std::string key = sample.key(k);
+            ASSERT_NO_FATAL_FAILURE(expectCheckedAnswers(marked, checked, key, sample.number(), damagedAnswers))
+                << copyNo;
+        }
+    }
+    EXPECT_GT(markedBefore, 300);
     EXPECT_GT(damagedAnswers, 100);
 }
 

@@ -103,13 +103,7 @@ protected:
         const bool reads = found.code == 1 || found.code == 0;
         if (reads) restored = dict.run(kOpBlockRestore, "", found.number, twoWalks.data());
 
-        DictRequest request;
-        request.text = key.c_str();
-        uint8_t *cell = oneWalk.data();
-        request.blockCell = &cell;
-        request.blockLimit = limit;
-        request.pageSet = &dict.set();
-        const FindBlockResult both = findAndRestoreBlock(dict.engine(), request, dict.context());
+        const FindBlockResult both = dict.findAndBlock(key, oneWalk);
         SCOPED_TRACE("key of " + std::to_string(key.size()) + " bytes, capacity " + std::to_string(capacity) +
                      ", limit " + std::to_string(limit));
         ASSERT_EQ(dispatcherCode(both.find), found.code);

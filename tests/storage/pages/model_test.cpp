@@ -75,16 +75,19 @@ protected:
         return static_cast<uint32_t>(std::distance(words.begin(), words.lower_bound(c)));
     }
 
-    void step() {
-        const bool add = words.empty() || rng() % 100 < 65;
-        std::string text;
+    // The text of a random add or removal: most removals take a word of the set.
+    std::string changeText(bool add) {
         if (!add && rng() % 10 < 8) {
             auto it = words.begin();
             std::advance(it, static_cast<long>(rng() % words.size()));
-            text = it->second;
-        } else {
-            text = randomText();
+            return it->second;
         }
+        return randomText();
+    }
+
+    void step() {
+        const bool add = words.empty() || rng() % 100 < 65;
+        const std::string text = changeText(add);
         const std::string c = coded(text, mode);
         const bool present = !c.empty() && words.count(c) > 0;
         // An add or removal that fails (or finds nothing to do) leaves every
@@ -244,6 +247,102 @@ TEST_P(Model, AgreesWithSortedWords) {
     ASSERT_EQ(d.load(block, false), 1);
     for (int i = 0; i < ops / 5; ++i) ASSERT_NO_FATAL_FAILURE(step()) << "step " << i << " after reload";
     ASSERT_NO_FATAL_FAILURE(verifyAll());
+}
+
+// Finds (also with the block restore from their place) and reads by number
+// between the changes meet pages that walks have
+// checked whole since the last change and read without the checks: every
+// answer is the model's and that of a twin whose walks are always checked,
+// also right after an add or a removal changed (split, converted, moved the
+// entries of) a page that was checked before it.
+TEST_P(Model, LookUpsBetweenChangesAnswerAsTheModelAndTheCheckedWalks) {
+    MemoryDictionary twin;
+    twin.checkedWalks = true;
+    // Enough changes for pages to split and segments to be made.
+    const int ops = modelOps(kDefaultOps) * 4;
+    std::string near;  // the text of the last change: its pages changed
+    int markedSeen = 0;
+    auto same = [](const zul::pages::test::Outcome &a, const zul::pages::test::Outcome &b) {
+        return a.code == b.code && a.number == b.number && a.second == b.second && a.matched == b.matched &&
+               a.text == b.text;
+    };
+    auto textOf = [&](const std::string &c) {
+        char decoded[kCodedRoom + 4];
+        decodeText(reinterpret_cast<const uint8_t *>(c.data()), static_cast<int>(c.size()), mode, decoded);
+        return std::string(decoded);
+    };
+    for (int i = 0; i < ops; ++i) {
+        // A burst of look-ups near the last change and anywhere.
+        const int burst = static_cast<int>(rng() % 14);
+        for (int k = 0; k < burst; ++k) {
+            if (rng() % 4 == 0) {
+                // A find with the block restore from its place, as a keyed
+                // look-up of the statement layer asks it.
+                const std::string text = !near.empty() && k % 2 == 0 ? near : randomText();
+                d.blockLimit = twin.blockLimit = 1 + static_cast<uint32_t>(rng() % 3);
+                std::vector<uint8_t> block(602, 0xCC);
+                put16(block.data(), 600);
+                std::vector<uint8_t> checkedBlock = block;
+                const FindBlockResult got = d.findAndBlock(text, block);
+                const FindBlockResult checked = twin.findAndBlock(text, checkedBlock);
+                ASSERT_EQ(got.find, checked.find) << "step " << i;
+                ASSERT_EQ(got.number, checked.number) << "step " << i;
+                ASSERT_EQ(got.blockRead, checked.blockRead) << "step " << i;
+                ASSERT_EQ(got.block, checked.block) << "step " << i;
+                ASSERT_EQ(d.engine().result.number, twin.engine().result.number) << "step " << i;
+                ASSERT_EQ(block, checkedBlock) << "step " << i;
+            } else if (rng() % 2 == 0) {
+                std::string text = k % 3 == 0 && !near.empty() ? near : randomText();
+                if (k % 3 == 1 && !near.empty()) text = near + alphabet[rng() % alphabet.size()];
+                const std::string c = coded(text, mode);
+                const auto got = d.run(op(kOpFind, kOpFindValue), text);
+                ASSERT_TRUE(same(got, twin.run(op(kOpFind, kOpFindValue), text))) << "find, step " << i;
+                if (!c.empty() && !words.empty()) {
+                    ASSERT_EQ(got.code, words.count(c) ? 1 : 0) << "step " << i;
+                    ASSERT_EQ(got.number, rankOf(c) + 1) << "step " << i;
+                }
+            } else {
+                const uint32_t around = near.empty() ? 1 : rankOf(coded(near, mode)) + 1;
+                const uint32_t n = k % 2 == 0 ? around - 1 + static_cast<uint32_t>(rng() % 3)
+                                              : 1 + static_cast<uint32_t>(rng() % (words.size() + 1));
+                const auto got = d.byNumber(op(kOpTextByNumber, kOpTextByNumberValue), n);
+                ASSERT_TRUE(same(got, twin.byNumber(op(kOpTextByNumber, kOpTextByNumberValue), n)))
+                    << "text by number, step " << i;
+                if (n == 0) continue;
+                const bool exists = n <= words.size();
+                ASSERT_EQ(got.code, exists ? 1 : 0) << "step " << i << " number " << n;
+                if (exists) {
+                    auto it = words.begin();
+                    std::advance(it, static_cast<long>(n - 1));
+                    ASSERT_EQ(got.text, textOf(it->first)) << "step " << i << " number " << n;
+                }
+            }
+        }
+        markedSeen += d.markedPages();
+        // A change of both, most often at the word just looked at.
+        const bool add = words.empty() || rng() % 100 < 65;
+        const std::string text = changeText(add);
+        const std::string c = coded(text, mode);
+        const uint16_t change = add ? (bulk ? uint16_t{kOpBulkAdd} : op(kOpAdd, kOpAddValue))
+                                    : op(kOpRemove, kOpRemoveValue);
+        const std::string sent = add ? prefixByte() + text : text;
+        const auto got = d.run(change, sent);
+        ASSERT_TRUE(same(got, twin.run(change, sent))) << "change, step " << i;
+        if (got.code == 1 && add) words[c] = text;
+        if (got.code == 1 && !add) words.erase(c);
+        near = text;
+        // The engine's changes leave sound pages, which a stale mark would
+        // read as the checked walks do: only damage shows it (see the
+        // damaged pages tests). So the mark of every page is void here.
+        ASSERT_EQ(d.markedPages(), 0) << "step " << i;
+    }
+    ASSERT_EQ(d.block(), twin.block());
+    ASSERT_EQ(d.check(), "");
+    if (std::getenv("DBE_MODEL_DEBUG"))
+        std::fprintf(stderr, "segments %d pages %d words %zu marked %d\n", d.set().segmentCount,
+                     d.set().lastPage[0] + 1, words.size(), markedSeen);
+    // The bursts did read checked pages without the checks.
+    EXPECT_GT(markedSeen, ops / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndModes, Model,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ public:
         rq.result = &number;
         rq.pageSet = &set_;
         rq.blockLimit = blockLimit;
+        if (checkedWalks) ++set_.changeCount;
         uint8_t *cell = block;
         rq.blockCell = &cell;
         Outcome o;
@@ -78,6 +80,19 @@ public:
         return o;
     }
     Outcome byNumber(uint16_t op, uint32_t n) { return run(op, "", n); }
+    // A find of text with the block restore from the number it gives, into
+    // block (its capacity in its first two bytes), as the statement layer
+    // asks them.
+    FindBlockResult findAndBlock(const std::string &text, std::vector<uint8_t> &block) {
+        DictRequest rq;
+        rq.text = text.c_str();
+        uint8_t *cell = block.data();
+        rq.blockCell = &cell;
+        rq.blockLimit = blockLimit;
+        rq.pageSet = &set_;
+        if (checkedWalks) ++set_.changeCount;
+        return findAndRestoreBlock(*engine_, rq, context_);
+    }
 
     std::string check() { return checkTrie(set_, context_); }
     std::vector<uint8_t> block() {
@@ -92,17 +107,19 @@ public:
 
     // Moves every resident page into a heap buffer of its own, so that the
     // sanitizers see a read past it: exactly the page (count byte, used
-    // length, data) for a read-only set, the full writable room otherwise.
+    // length, data) for a read-only set, the full writable room and its
+    // check mark otherwise.
     void isolatePages() {
         for (int s = 0; s < set_.segmentCount; ++s)
             for (int p = 0; p <= set_.lastPage[s] && p < set_.pageSlots[s]; ++p) {
                 uint8_t *page = set_.pages[s][p];
                 if (page == nullptr) continue;
                 const std::size_t used = usedLength(page) < 2 ? 2 : usedLength(page);
-                const std::size_t size = set_.readOnly ? used + 1 : kWritablePageBuffer;
+                const std::size_t size = set_.readOnly ? used + 1 : kWritablePageAlloc;
                 auto &own = isolated_.emplace_back(page - 1, page + used);
                 own.resize(size);
-                // A read-only page's check mark is not carried over: the copy may be changed.
+                // A page's check mark is not carried over: the copy may be changed
+                // (a writable page's mark lies past the bytes copied).
                 if (set_.readOnly) own[0] = 0;
                 set_.pages[s][p] = own.data() + 1;
             }
@@ -115,6 +132,23 @@ public:
     void *lastResultPointer = nullptr;
     // The block limit of the block restores run().
     uint32_t blockLimit = kDefaultBlockLimit;
+    // A writable set whose requests void the check marks of its pages
+    // first: every walk of run() is a checked walk.
+    bool checkedWalks = false;
+
+    // Pages of a writable set whose check mark holds now with a room (the
+    // pages that walks read without the checks).
+    int markedPages() {
+        int marked = 0;
+        for (int s = 0; s < set_.segmentCount; ++s)
+            for (int p = 0; p <= set_.lastPage[s] && p < set_.pageSlots[s]; ++p) {
+                const uint8_t *mark = set_.pages[s][p] == nullptr ? nullptr : set_.pages[s][p] - 1 + kWritablePageBuffer;
+                uint64_t madeAt = 0;
+                if (mark != nullptr) std::memcpy(&madeAt, mark, sizeof madeAt);
+                marked += mark != nullptr && madeAt == set_.changeCount && mark[sizeof madeAt] > 2 ? 1 : 0;
+            }
+        return marked;
+    }
 
 private:
     Arena arena_;
