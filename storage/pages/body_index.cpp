@@ -19,15 +19,14 @@ uint32_t BodyIndex::numberOf(PageSet &set) {
     return set.indexNumber;
 }
 
-const BodyIndex::Entry *BodyIndex::find(uint32_t setNumber, const BodyLoc &body, bool valueLists) {
-    const auto address = reinterpret_cast<std::uintptr_t>(body.page);
-    const std::size_t slot = ((address >> 4) * 31 + body.lenOff * 0x9E3779B1u) % kSlots;
-    Entry &e = slots_[slot];
-    const bool same = e.page == body.page && e.lenOff == body.lenOff && e.setNumber == setNumber;
-    if (same && !e.seen) return e.count >= 0 ? &e : nullptr;
+const BodyIndex::Entry *BodyIndex::meet(Entry &e, uint32_t setNumber, uint64_t changeCount, const BodyLoc &body,
+                                        bool valueLists) {
+    const bool same = e.page == body.page && e.lenOff == body.lenOff && e.setNumber == setNumber &&
+                      e.changeCount == changeCount;
     e.page = body.page;
     e.lenOff = body.lenOff;
     e.setNumber = setNumber;
+    e.changeCount = changeCount;
     e.count = -1;
     e.seen = !same;
     if (e.seen) return nullptr;

@@ -114,12 +114,11 @@ int run(DictionaryEngine &e, DictRequest &rq, PageStoreContext &ctx, FindBlockRe
     if ((op >= kOpFindValue) != kind1) return kDamaged;
 
     Trie typed(cache, kind1);
-    // The pages of a read-only set never change: its walks use the index.
-    if (set.readOnly) {
+    // A look-up changes no page: the index entries and the check marks
+    // made since the set's last change hold (a read-only set's always).
+    if (!changing) {
         if (!e.bodyIndex) e.bodyIndex.reset(new (std::nothrow) BodyIndex);
         if (e.bodyIndex) typed.useIndex(e.bodyIndex.get(), e.bodyIndex->numberOf(set));
-    } else if (!changing) {
-        // A look-up changes no page: the marks of the set's pages hold.
         typed.useCheckMarks();
     }
     OpContext oc{e, typed, segment, mode, kind1, {}, 0};

@@ -975,7 +975,7 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
         out.hasNode = false;
         NodeView n;
         bool equal = false;
-        if (const BodyIndex::Entry *ix = indexOf(body, kp)) {
+        if (const BodyIndex::Entry *ix = indexOf(body, out.stepCount)) {
             // The siblings below the key, from the index.
             const int i = ix->firstNotBelow(kp < keyLength ? key[kp] : 0);
             before += ix->before[i];
@@ -1058,7 +1058,7 @@ int Trie::locate(uint16_t segment, const uint8_t *key, int keyLength, Located &o
 int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
                      WordVisitor &visitor, WordSet &scratch) {
     uint32_t delivered = 0;
-    return visitBody(body, skip, path, pathLength, visitor, scratch, delivered);
+    return visitBody(body, skip, path, pathLength, visitor, scratch, delivered, 0);
 }
 
 // delivered counts the words of the body passed: skipped or visited. A
@@ -1066,12 +1066,12 @@ int Trie::visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pat
 // link; otherwise the pages are damaged (and a damaged page could make a
 // walk through shared or empty sub-bodies endless).
 int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
-                    WordVisitor &visitor, WordSet &scratch, uint32_t &delivered, int from) {
+                    WordVisitor &visitor, WordSet &scratch, uint32_t &delivered, int level, int from) {
     int pos = from > 0 ? from : body.begin();
     const int end = body.end();
     NodeView n;
     if (from == 0 && skip > 0) {
-        if (const BodyIndex::Entry *ix = indexOf(body, pathLength)) {
+        if (const BodyIndex::Entry *ix = indexOf(body, level)) {
             // The nodes of skipped words, from the index.
             const int i = ix->nodeOfWord(skip);
             skip -= ix->before[i];
@@ -1118,7 +1118,7 @@ int Trie::visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int path
             BodyLoc child;
             if (follow(body, n, child) != kFound) return kDamaged;
             uint32_t below = 0;
-            const int r = visitBody(child, skip, path, pathLength + cc, visitor, scratch, below);
+            const int r = visitBody(child, skip, path, pathLength + cc, visitor, scratch, below, level + 1);
             delivered += below;
             if (r != 1) return r;
             if (below != (n.countField & kCountMask)) return kDamaged;
@@ -1192,7 +1192,7 @@ int Trie::visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key
         skip = 0;
         from = at.node.pos + at.node.size;
     }
-    int r = visitBody(at.body, skip, path, at.keyPos, visitor, scratch, delivered, from);
+    int r = visitBody(at.body, skip, path, at.keyPos, visitor, scratch, delivered, at.stepCount, from);
     for (int s = at.stepCount - 1; s >= 0 && r == 1; --s) {
         const PathStep &step = at.steps[s];
         NodeView link;
@@ -1201,7 +1201,8 @@ int Trie::visitFromPlace(uint16_t segment, const Located &at, const uint8_t *key
         const uint32_t bodyBefore = s > 0 ? at.steps[s - 1].childBefore : 0;
         // The words of this body up to the link's child, and the child's.
         delivered += step.childBefore - bodyBefore;
-        r = visitBody(step.body, skip, path, step.keyPos, visitor, scratch, delivered, step.nodePos + link.size);
+        r = visitBody(step.body, skip, path, step.keyPos, visitor, scratch, delivered, s,
+                      step.nodePos + link.size);
     }
     return r;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "storage/pages/body_index.h"
+#include "storage/pages/body_loc.h"
 #include "storage/pages/node_format.h"
 #include "storage/pages/page_cache.h"
 #include "storage/pages/word_coding.h"
@@ -16,38 +17,6 @@ inline constexpr int kFound = 1;
 inline constexpr int kAbsent = 0;
 inline constexpr int kFailed = -1;
 inline constexpr int kDamaged = -2;
-
-// A body: the children of one trie node, behind a 16-bit length field that
-// counts itself. It lies in a region: the root page of a segment (root body
-// at 35, tag counter at 2, sub-bodies up to the used length) or an entry of
-// an ordinary page (tag counter at entry + 2, main body at entry + 3,
-// sub-bodies up to the entry's end).
-struct BodyLoc {
-    uint8_t *page = nullptr;
-    uint16_t segment = 0;
-    uint16_t pageNo = 0;
-    uint16_t regionOff = 0;  // 0 on a root page, else the entry's offset
-    uint16_t lenOff = 0;     // the body's length field
-    uint8_t entryNo = 0;
-
-    bool onRoot() const { return pageNo == 0; }
-    uint16_t begin() const { return static_cast<uint16_t>(lenOff + 2); }
-    uint16_t end() const { return static_cast<uint16_t>(lenOff + get16(page + lenOff)); }
-    uint16_t tagCounterOff() const {
-        return static_cast<uint16_t>(onRoot() ? kOffTagCounter : entryTagCounterOff(regionOff));
-    }
-    uint16_t mainLenOff() const {
-        return static_cast<uint16_t>(onRoot() ? kOffRootBodyLength : entryBodyOff(regionOff));
-    }
-    uint16_t regionEnd() const {
-        return static_cast<uint16_t>(onRoot() ? usedLength(page) : regionOff + get16(page + regionOff));
-    }
-    // The page reference that names this body's region.
-    uint16_t regionRef() const {
-        return onRoot() ? static_cast<uint16_t>(kSegmentRef + segment)
-                        : static_cast<uint16_t>(pageNo * 8 + entryNo);
-    }
-};
 
 // Words of one leaf or inline node, with codes counted from the node's
 // first code, in order, with their values (kind 1).
@@ -116,7 +85,8 @@ public:
     bool valueLists() const { return valueLists_; }
 
     // Walks look nodes up in index, as the set's number there, instead of
-    // stepping over siblings; only for a set whose pages never change.
+    // stepping over siblings; only for a walk that changes no page (the
+    // entries hold for the set's change count, see BodyIndex).
     void useIndex(BodyIndex *index, uint32_t setNumber) {
         index_ = index;
         indexSet_ = setNumber;
@@ -175,8 +145,9 @@ public:
     int locate(uint16_t segment, const uint8_t *key, int keyLength, Located &out, bool searchInNode = true,
                bool notePlace = false);
 
-    // Visits the words of a body in order, skipping the first `skip`.
-    // path holds pathLength codes of the body's node (room kCodedRoom).
+    // Visits the words of a segment's root body in order, skipping the
+    // first `skip`. path holds pathLength codes of the body's node (room
+    // kCodedRoom).
     // Returns 1 when all were visited, 0 when the visitor stopped, -2.
     int visitWords(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength,
                    WordVisitor &visitor, WordSet &scratch);
@@ -192,14 +163,16 @@ public:
                        WordSet &scratch);
 
 private:
-    // from: the position in body of the first node to visit (0: the first).
+    // level: the links from the segment's root to body; from: the position
+    // in body of the first node to visit (0: the first).
     int visitBody(const BodyLoc &body, uint32_t &skip, uint8_t *path, int pathLength, WordVisitor &visitor,
-                  WordSet &scratch, uint32_t &delivered, int from = 0);
-    // The index entry of a body whose node codes follow depth codes of
-    // the path; only the bodies near the root are indexed (see BodyIndex).
-    const BodyIndex::Entry *indexOf(const BodyLoc &body, int depth) {
-        return index_ != nullptr && depth <= BodyIndex::kMaxDepth ? index_->find(indexSet_, body, valueLists_)
-                                                                  : nullptr;
+                  WordSet &scratch, uint32_t &delivered, int level, int from = 0);
+    // The index entry of a body level links below the root; only the
+    // bodies near the root are indexed (see BodyIndex).
+    const BodyIndex::Entry *indexOf(const BodyLoc &body, int level) {
+        return index_ != nullptr && level <= BodyIndex::kMaxLevel
+                   ? index_->find(indexSet_, cache_.set().changeCount, body, valueLists_)
+                   : nullptr;
     }
     // The check mark of a page: once walks have met the page twice
     // (since its set's last change, on a writable page), its inline nodes are read whole with every check of a decode
