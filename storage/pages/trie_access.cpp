@@ -501,31 +501,45 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
             break;
         }
         const uint8_t first = static_cast<uint8_t>(0x80 + (b & 0x1F));
+        const uint8_t kind = b & 0x60;
+        int p = pos + 1;
+        if (first < key[d]) {
+            // The sibling and its subtree lie below the key (lcp stays: the
+            // key's codes before d are matched already).
+            if (b & kHasLabel) p += labelSize(page[p]);
+            if (kind == kKindLeaf || kind == kKindInline) {
+                pos = stepOverCheckedSubtree(page, p, end, b, before);
+                continue;
+            }
+            // A word without children.
+            ++before;
+            pos = p;
+            if (kind == kKindExternal) {
+                // The level ends after it.
+                resume = pos;
+                --top;
+                break;
+            }
+            continue;
+        }
         if (first > key[d]) {
             resume = pos;
             break;
         }
-        const uint8_t kind = b & 0x60;
-        int p = pos + 1;
         int count = 1;
-        int j = 0;
-        if (first == key[d]) {
-            uint8_t here[kMaxNodeCodes + 3];
-            here[0] = first;
-            if (b & kHasLabel) {
-                const int ls = labelSize(page[p]);
-                count += unpackLabel(page + p, ls, here + 1);
-                p += ls;
-            }
-            j = 1;
-            while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
-            if (j < count && (d + j == keyLength || key[d + j] < here[j])) {
-                lcp = std::max(lcp, d + j);
-                resume = pos;
-                break;
-            }
-        } else if (b & kHasLabel) {
-            p += labelSize(page[p]);
+        uint8_t here[kMaxNodeCodes + 3];
+        here[0] = first;
+        if (b & kHasLabel) {
+            const int ls = labelSize(page[p]);
+            count += unpackLabel(page + p, ls, here + 1);
+            p += ls;
+        }
+        int j = 1;
+        while (j < count && d + j < keyLength && here[j] == key[d + j]) ++j;
+        if (j < count && (d + j == keyLength || key[d + j] < here[j])) {
+            lcp = std::max(lcp, d + j);
+            resume = pos;
+            break;
         }
         if (j < count) {
             // The sibling and its subtree lie below the key.
