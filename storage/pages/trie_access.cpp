@@ -862,18 +862,33 @@ int Trie::visitNode(const BodyLoc &body, const NodeView &node, int from, const u
     if (cc < 0) return kDamaged;
     const int own = node.kind == kKindLeaf || node.endsWord() ? 1 : 0;
     InlineWordAt at;
+    // The heads of the levels down to the word at from, when the node need
+    // not be read and checked whole for them.
+    const uint16_t *heads = nullptr;
+    uint16_t trusted[kMaxCodes + 2];
     if (place != nullptr && place->sound) {
         // The search checked the node whole and noted the heads down to the word.
         at.top = place->top;
         at.after = place->after;
-        int depth = cc;
-        for (int i = 0; i <= at.top; ++i) {
-            at.levels[i] = InlineLevel{depth, -1, place->heads[i]};
-            depth += headCodeCount(page, place->heads[i]);
+        heads = place->heads;
+    } else if (node.kind == kKindInline && checkMarks_ && checkedRoom(body) >= pathLength) {
+        // A checked page: only node bytes and label sizes are read up to the word.
+        at.top = trustedWordHeads(page, node, own, from, trusted);
+        if (at.top >= 0) {
+            const int h = trusted[at.top];
+            at.after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
         }
-        if (from >= own && at.top < 0) return kDamaged;  // no word at from: not the search's place
+        heads = trusted;
     } else if (node.kind == kKindInline && !walkInlineNodes(page, node, cc, own, from, true, at)) {
         return kDamaged;
+    }
+    if (heads != nullptr) {
+        if (from >= own && at.top < 0) return kDamaged;  // no word at from
+        int depth = cc;
+        for (int i = 0; i <= at.top; ++i) {
+            at.levels[i] = InlineLevel{depth, -1, heads[i]};
+            depth += headCodeCount(page, heads[i]);
+        }
     }
     int index = from;
     auto emit = [&](int length) {

@@ -132,7 +132,8 @@ public:
     // handed out are unpacked. delivered counts the words visited. Returns
     // 1 when all were visited, 0 when the visitor stopped, kDamaged.
     // With a sound place of a search that gave from as its index, the node
-    // is not read again up to that word.
+    // is not read again up to that word; on a checked page (see checkedRoom)
+    // only its node bytes and label sizes are read up to that word.
     int visitNode(const BodyLoc &body, const NodeView &node, int from, const uint8_t *path, int pathLength,
                   WordVisitor &visitor, uint32_t &delivered, const NodePlace *place = nullptr);
 
