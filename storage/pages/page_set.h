@@ -59,7 +59,8 @@ struct PageSet {
     // The set's number in the engine's body index (0: none yet).
     uint32_t indexNumber = 0;
     // Adds and removals run on the set (failed ones too): the check mark of
-    // a writable page holds only for the count it was made at.
+    // a writable page and the body index's entries of the set hold only for
+    // the count they were made at.
     uint64_t changeCount = 0;
 
     bool hasFile() const { return file != kNoFile && file != kMemoryOnly; }

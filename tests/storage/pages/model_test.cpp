@@ -251,10 +251,12 @@ TEST_P(Model, AgreesWithSortedWords) {
 
 // Finds (also with the block restore from their place) and reads by number
 // between the changes meet pages that walks have
-// checked whole since the last change and read without the checks: every
-// answer is the model's and that of a twin whose walks are always checked,
-// also right after an add or a removal changed (split, converted, moved the
-// entries of) a page that was checked before it.
+// checked whole since the last change and read without the checks, and
+// bodies that the body index holds since then: every answer is the model's
+// and that of a twin whose walks are always checked and never indexed (its
+// change count moves before every request), also right after an add or a
+// removal changed (split, converted, moved the entries of) a page that was
+// checked, or a body that was indexed, before it.
 TEST_P(Model, LookUpsBetweenChangesAnswerAsTheModelAndTheCheckedWalks) {
     MemoryDictionary twin;
     twin.checkedWalks = true;

@@ -132,8 +132,9 @@ public:
     void *lastResultPointer = nullptr;
     // The block limit of the block restores run().
     uint32_t blockLimit = kDefaultBlockLimit;
-    // A writable set whose requests void the check marks of its pages
-    // first: every walk of run() is a checked walk.
+    // A writable set whose requests void the check marks of its pages and
+    // the body index's entries first: every walk of run() is a checked walk
+    // that steps over every sibling.
     bool checkedWalks = false;
 
     // Pages of a writable set whose check mark holds now with a room (the
