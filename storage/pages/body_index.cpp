@@ -21,8 +21,7 @@ uint32_t BodyIndex::numberOf(PageSet &set) {
 
 const BodyIndex::Entry *BodyIndex::meet(Entry &e, uint32_t setNumber, uint64_t changeCount, const BodyLoc &body,
                                         bool valueLists) {
-    const bool same = e.page == body.page && e.lenOff == body.lenOff && e.setNumber == setNumber &&
-                      e.changeCount == changeCount;
+    const bool same = isOf(e, setNumber, changeCount, body);
     e.page = body.page;
     e.lenOff = body.lenOff;
     e.setNumber = setNumber;

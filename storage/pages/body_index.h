@@ -85,9 +85,7 @@ public:
     // that is there is answered here; meeting another body is out of line.)
     const Entry *find(uint32_t setNumber, uint64_t changeCount, const BodyLoc &body, bool valueLists) {
         Entry &e = slots_[slotOf(body)];
-        if (e.page == body.page && e.lenOff == body.lenOff && e.setNumber == setNumber &&
-            e.changeCount == changeCount && !e.seen)
-            return e.count >= 0 ? &e : nullptr;
+        if (isOf(e, setNumber, changeCount, body) && !e.seen) return e.count >= 0 ? &e : nullptr;
         return meet(e, setNumber, changeCount, body, valueLists);
     }
 
@@ -102,6 +100,11 @@ private:
     static std::size_t slotOf(const BodyLoc &body) {
         const uint64_t key = reinterpret_cast<std::uintptr_t>(body.page) ^ (uint64_t{body.lenOff} << 48);
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+    // The slot holds (or held) the entry of this body at this change count.
+    static bool isOf(const Entry &e, uint32_t setNumber, uint64_t changeCount, const BodyLoc &body) {
+        return e.page == body.page && e.lenOff == body.lenOff && e.setNumber == setNumber &&
+               e.changeCount == changeCount;
     }
     // The entry of a body that is not the one in its slot, or was met once.
     const Entry *meet(Entry &e, uint32_t setNumber, uint64_t changeCount, const BodyLoc &body, bool valueLists);

@@ -390,6 +390,10 @@ int searchInNode(const BodyLoc &body, const NodeView &node, const uint8_t *key, 
     return kFound;
 }
 
+// The bytes of the head of an inline node at pos (of a checked page): its
+// node byte and its label.
+int headSize(const uint8_t *page, int pos) { return page[pos] & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1; }
+
 // Steps over the subtree of the inline node whose head (node byte head)
 // ends at next, adding its words and those under it to words; returns the
 // position after the subtree. Only for a node of a checked page.
@@ -408,7 +412,7 @@ int stepOverCheckedSubtree(const uint8_t *page, int next, int end, uint8_t head,
         }
         const uint8_t k = b & 0x60;
         if (k != kKindLeaf) ++words;
-        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        pos += headSize(page, pos);
         if (k == kKindLeaf || k == kKindInline)
             ++open;
         else if (k == kKindExternal)
@@ -433,7 +437,7 @@ int trustedHeadsFrom(const uint8_t *page, int pos, int end, int top, int skip, u
         heads[top] = static_cast<uint16_t>(pos);
         const uint8_t kind = b & 0x60;
         if (kind != kKindLeaf && skip-- == 0) return top;
-        pos += b & kHasLabel ? 1 + labelSize(page[pos + 1]) : 1;
+        pos += headSize(page, pos);
         if (kind == kKindLeaf || kind == kKindInline)
             ++top;
         else if (kind == kKindExternal)
@@ -469,7 +473,7 @@ int searchCheckedNode(const uint8_t *page, const NodeView &node, const uint8_t *
             place->top = index >= own && resume >= 0 ? trustedHeadsFrom(page, resume, end, top, 0, heads) : -1;
             if (place->top >= 0) {
                 const int h = heads[place->top];
-                place->after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
+                place->after = static_cast<uint16_t>(h + headSize(page, h));
             }
         }
         return kFound;
@@ -876,7 +880,7 @@ int Trie::visitNode(const BodyLoc &body, const NodeView &node, int from, const u
         at.top = trustedWordHeads(page, node, own, from, trusted);
         if (at.top >= 0) {
             const int h = trusted[at.top];
-            at.after = static_cast<uint16_t>(h + (page[h] & kHasLabel ? 1 + labelSize(page[h + 1]) : 1));
+            at.after = static_cast<uint16_t>(h + headSize(page, h));
         }
         heads = trusted;
     } else if (node.kind == kKindInline && !walkInlineNodes(page, node, cc, own, from, true, at)) {
